@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package Zamo needs to build, test and benchmark.
+# Idempotent: asks apt only for what is missing, and updates the package
+# lists only when something has to be installed.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # image engine
+  libvips-dev libvips-tools
+  # tests
+  libgtest-dev googletest
+  # benchmarks: the tools a user would pick instead, and the timers
+  libbenchmark-dev hyperfine imagemagick graphicsmagick time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,119 @@
+#include "batch_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "atomic_file.h"
+#include "error_log.h"
+#include "picture_pipeline.h"
+
+namespace zamo {
+namespace {
+
+bool IdOf(const std::string& path, BatchRun::FileId& id) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Pictures that share an output name form one chain, processed in list order
+// by one worker, so the later picture's file is the one that stays.
+std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>& outputs) {
+    std::map<std::string, std::size_t> chainOf;
+    std::vector<std::vector<int>> chains;
+    for (int i = 0; i < int(outputs.size()); ++i) {
+        auto [it, fresh] = chainOf.emplace(outputs[i], chains.size());
+        if (fresh) chains.emplace_back();
+        chains[it->second].push_back(i);
+    }
+    return chains;
+}
+
+}  // namespace
+
+BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers)
+    : job_(std::move(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
+      outcomes_(sources_.size()) {
+    for (int i = 0; i < int(sources_.size()); ++i)
+        outcomes_[i].outputPath = OutputPath(job_, sources_[i], i);
+}
+
+void BatchRun::ProcessPicture(int index) {
+    PictureOutcome& outcome = outcomes_[index];
+    const std::string& source = sources_[index];
+    outcome.processed = true;
+
+    Result<vips::VImage> canvas = RenderPicture(job_, source);
+    if (!canvas) {
+        outcome.errorLines.push_back(ErrorLogLine(source, canvas.error()));
+        return;
+    }
+    // Never write over a picture of this run's list: it would destroy an original.
+    FileId target{};
+    if (IdOf(outcome.outputPath, target) && sourceIds_.count(target) != 0) {
+        outcome.errorLines.push_back(
+            ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
+        return;
+    }
+    if (auto error = SaveRendered(job_, canvas.value(), outcome.outputPath)) {
+        outcome.errorLines.push_back(ErrorLogLine(source, *error));
+        return;
+    }
+    outcome.saved = true;
+}
+
+void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
+    std::vector<std::string> outputs;
+    for (const PictureOutcome& o : outcomes_) outputs.push_back(o.outputPath);
+    const std::vector<std::vector<int>> chains = ChainsByOutputPath(outputs);
+    for (const std::string& source : sources_) {
+        FileId id{};
+        if (IdOf(source, id)) sourceIds_.insert(id);
+    }
+
+    std::atomic<std::size_t> nextChain{0};
+    std::mutex reportMutex;
+    int done = 0;
+    const int total = int(sources_.size());
+
+    auto work = [&] {
+        for (;;) {
+            if (stop_) return;
+            const std::size_t c = nextChain++;
+            if (c >= chains.size()) return;
+            for (int index : chains[c]) {
+                if (stop_) return;
+                ProcessPicture(index);
+                std::lock_guard<std::mutex> lock(reportMutex);
+                ++done;
+                if (onPicture) onPicture({index, done, total, &outcomes_[index]});
+            }
+        }
+    };
+
+    const int threads = std::min<int>(workers_, int(chains.size()));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+}
+
+std::vector<std::string> BatchRun::ErrorLines() const {
+    std::vector<std::string> lines;
+    for (const PictureOutcome& o : outcomes_)
+        lines.insert(lines.end(), o.errorLines.begin(), o.errorLines.end());
+    return lines;
+}
+
+bool BatchRun::HadErrors() const {
+    return std::any_of(outcomes_.begin(), outcomes_.end(),
+                       [](const PictureOutcome& o) { return !o.errorLines.empty(); });
+}
+
+}  // namespace zamo

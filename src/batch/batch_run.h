@@ -1,0 +1,62 @@
+#pragma once
+// A run of one job over a list of pictures on a pool of workers. Results keep
+// list order whatever order the workers finish in; a stop request lets the
+// pictures in progress finish and starts no other.
+
+#include <atomic>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "job_settings.h"
+
+namespace zamo {
+
+struct PictureOutcome {
+    bool processed = false;  // false when the run stopped before this picture
+    bool saved = false;
+    std::string outputPath;
+    std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
+};
+
+struct BatchProgress {
+    int index = 0;  // list index of the picture just finished
+    int done = 0;   // pictures finished so far, this one included
+    int total = 0;
+    const PictureOutcome* outcome = nullptr;
+};
+
+class BatchRun {
+public:
+    using FileId = std::pair<dev_t, ino_t>;
+
+    BatchRun(JobSettings job, std::vector<std::string> sources, int workers);
+
+    // Processes the list; blocks until every picture is done or the run stopped.
+    // `onPicture` is called once per finished picture, from the workers, one call
+    // at a time.
+    void Run(const std::function<void(const BatchProgress&)>& onPicture = {});
+
+    // May be called from any thread, also while Run is working.
+    void RequestStop() { stop_ = true; }
+
+    const std::vector<PictureOutcome>& outcomes() const { return outcomes_; }
+    // Every error-log line of the run, in list order.
+    std::vector<std::string> ErrorLines() const;
+    bool HadErrors() const;
+
+private:
+    void ProcessPicture(int index);
+
+    JobSettings job_;
+    std::vector<std::string> sources_;
+    int workers_;
+    std::vector<PictureOutcome> outcomes_;
+    std::set<FileId> sourceIds_;  // the list's files, which no output may replace
+    std::atomic<bool> stop_{false};
+};
+
+}  // namespace zamo

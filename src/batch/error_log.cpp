@@ -1,0 +1,24 @@
+#include "error_log.h"
+
+namespace zamo {
+
+std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error) {
+    const std::string code = std::to_string(error.code);
+    switch (error.step) {
+        case FailedStep::Scale:
+            return sourcePath + "在缩放图片时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
+        case FailedStep::Draw:
+            return sourcePath + "在显示图片时发生错误:(" + code + ")" + error.description + "。\r\n";
+        case FailedStep::Save:
+            return sourcePath + "在保存时发生错误:" + error.description + ".\r\n";
+    }
+    return {};
+}
+
+std::string ErrorLogText(const std::vector<std::string>& lines) {
+    std::string text = std::string(kErrorLogHeader) + "\r\n";
+    for (const std::string& line : lines) text += line;
+    return text + "\r\n";
+}
+
+}  // namespace zamo

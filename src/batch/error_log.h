@@ -1,0 +1,21 @@
+#pragma once
+// The run's error log: one line per failed step, in list order, and the text
+// of ErrorLog.txt.
+
+#include <string>
+#include <vector>
+
+#include "engine_error.h"
+
+namespace zamo {
+
+inline constexpr const char* kErrorLogHeader = "在本次操作过程中产生下列错误,敬请检查相关图片:";
+inline constexpr const char* kErrorLogFileName = "ErrorLog.txt";
+
+// The log line of a failed step of the picture `sourcePath`, ending in CR LF.
+std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error);
+
+// The whole log: the header, the lines, and the closing empty line.
+std::string ErrorLogText(const std::vector<std::string>& lines);
+
+}  // namespace zamo

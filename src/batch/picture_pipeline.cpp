@@ -1,0 +1,27 @@
+#include "picture_pipeline.h"
+
+#include <filesystem>
+
+#include "ascii_case.h"
+#include "load_and_fit.h"
+#include "output_name.h"
+#include "save_picture.h"
+
+namespace zamo {
+
+Result<vips::VImage> RenderPicture(const JobSettings& job, const std::string& sourcePath) {
+    return LoadAndFit(job, sourcePath);
+}
+
+std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index) {
+    const NamingRule rule{job.rename, job.renamePrefix, job.digits, job.outputFormat};
+    return (std::filesystem::path(job.outputFolder) / OutputFileName(rule, sourcePath, index)).string();
+}
+
+std::optional<EngineError> SaveRendered(const JobSettings& job, const vips::VImage& canvas,
+                                        const std::string& outputPath) {
+    if (ToLowerAscii(job.outputFormat) == "bmp") return SaveBMP(canvas, outputPath);
+    return SaveWithEncoder(canvas, outputPath, job.outputFormat, job.jpegQuality);
+}
+
+}  // namespace zamo

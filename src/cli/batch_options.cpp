@@ -1,0 +1,78 @@
+#include "batch_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "picture_name.h"
+
+namespace zamo {
+namespace fs = std::filesystem;
+
+const char* const kBatchUsage =
+    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--quiet] 图片或文件夹...\n"
+    "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
+    "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
+    "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
+    "  --quiet      不显示进度\n"
+    "退出码: 0 全部成功; 1 部分图片失败; 2 命令行或任务文件有误\n";
+
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
+                                                 BatchOptions& options) {
+    bool onlyPaths = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (onlyPaths || a.empty() || a[0] != '-' || a == "-") {
+            options.paths.push_back(a);
+            continue;
+        }
+        auto value = [&](std::string& out) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return "选项 " + a + " 缺少参数";
+            out = args[++i];
+            return std::nullopt;
+        };
+        if (a == "--") {
+            onlyPaths = true;
+        } else if (a == "--job") {
+            if (auto e = value(options.jobFile)) return e;
+        } else if (a == "--out") {
+            if (auto e = value(options.outDir)) return e;
+        } else if (a == "--jobs") {
+            std::string n;
+            if (auto e = value(n)) return e;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), options.jobs);
+            if (ec != std::errc() || end != n.data() + n.size() || options.jobs < 1 || options.jobs > 256)
+                return "--jobs 需要1到256之间的整数: " + n;
+        } else if (a == "--quiet" || a == "-q") {
+            options.quiet = true;
+        } else if (a == "--help" || a == "-h") {
+            options.help = true;
+        } else {
+            return "未知的选项 " + a;
+        }
+    }
+    if (!options.help && options.paths.empty()) return "没有指定要处理的图片";
+    return std::nullopt;
+}
+
+std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths) {
+    std::vector<std::string> list;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) {
+            list.push_back(path);
+            continue;
+        }
+        std::vector<std::string> pictures;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
+            std::error_code typeError;
+            if (entry.is_regular_file(typeError) && IsPictureName(entry.path().filename().string()))
+                pictures.push_back(entry.path().string());
+        }
+        std::sort(pictures.begin(), pictures.end());
+        list.insert(list.end(), pictures.begin(), pictures.end());
+    }
+    return list;
+}
+
+}  // namespace zamo

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of zamo-batch:
+//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--quiet] PATH...
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zamo {
+
+struct BatchOptions {
+    std::string jobFile;
+    std::string outDir;
+    int jobs = 0;  // 0: one worker per core
+    bool quiet = false;
+    bool help = false;
+    std::vector<std::string> paths;
+};
+
+// Returns the message for a bad command line.
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
+                                                 BatchOptions& options);
+
+// The picture list: files as given, folders replaced by their pictures (by the
+// picture-name test, not recursive, sorted by name), in argument order.
+std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths);
+
+extern const char* const kBatchUsage;
+
+}  // namespace zamo

@@ -1,0 +1,25 @@
+#pragma once
+// Progress of zamo-batch on standard error: a bar on a terminal, one line per
+// picture otherwise.
+
+#include <cstdio>
+#include <string>
+
+#include "batch_run.h"
+
+namespace zamo {
+
+class BatchProgressPrinter {
+public:
+    BatchProgressPrinter(std::FILE* out, bool terminal, bool quiet);
+    void Report(const BatchProgress& progress, const std::string& source);
+    void Finish();
+
+private:
+    std::FILE* out_;
+    bool terminal_;
+    bool quiet_;
+    bool barShown_ = false;
+};
+
+}  // namespace zamo

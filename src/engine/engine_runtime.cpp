@@ -1,0 +1,31 @@
+#include "engine_runtime.h"
+
+#include <vips/vips8>
+
+#include <mutex>
+
+namespace zamo {
+
+bool StartEngine(const char* argv0, int threadsPerPicture) {
+    static std::once_flag once;
+    static bool started = false;
+    std::call_once(once, [argv0] {
+        if (VIPS_INIT(argv0 ? argv0 : "zamo") != 0) return;
+        // Every loader off, then back on only the ones we trust with any file.
+        vips_operation_block_set("VipsForeignLoad", TRUE);
+        for (const char* name : {"VipsForeignLoadJpeg", "VipsForeignLoadPng",
+                                 "VipsForeignLoadNsgif", "VipsForeignLoadTiff",
+                                 "VipsForeignLoadWebp"}) {
+            vips_operation_block_set(name, FALSE);
+        }
+        vips_block_untrusted_set(TRUE);
+        // Pictures are processed once each: caching operations only holds memory
+        // and open files.
+        vips_cache_set_max(0);
+        started = true;
+    });
+    if (started && threadsPerPicture > 0) vips_concurrency_set(threadsPerPicture);
+    return started;
+}
+
+}  // namespace zamo

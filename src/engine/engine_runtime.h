@@ -1,0 +1,18 @@
+#pragma once
+// Process-wide start of the image library: which decoders may run on files
+// from strangers, and how many threads one picture may use.
+
+#include <cstdint>
+
+namespace zamo {
+
+// The largest picture the engine decodes or makes: 16383 x 16383 pixels.
+// Anything larger is refused from its header, before any pixel is decoded.
+inline constexpr std::uint64_t kMaxPixels = 16383ull * 16383ull;
+
+// Starts the library once per process (later calls only change the thread
+// count). Only the JPEG, PNG, GIF, TIFF and WebP decoders stay enabled; BMP has
+// a decoder of our own. Returns false when the library cannot start.
+bool StartEngine(const char* argv0, int threadsPerPicture);
+
+}  // namespace zamo

@@ -1,0 +1,45 @@
+#pragma once
+// Where a source picture lands on the working canvas: the canvas size from the
+// size preset, the part of the source kept by cropping, and the rectangle it is
+// drawn into. Plain arithmetic, no pixels, so every rule can be tested alone.
+
+#include <optional>
+
+#include "job_settings.h"
+
+namespace zamo {
+
+struct SizeF {
+    double width = 0;
+    double height = 0;
+};
+
+struct RectI {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const RectI&) const = default;
+};
+
+struct FitPlan {
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    RectI source;       // part of the (upright) source that is drawn
+    RectI destination;  // where it is drawn on the canvas; may reach outside it
+};
+
+// Target size by size mode. `given` is what the width and height boxes hold;
+// `border` is the border picture's size when one is chosen (mode 5).
+SizeF TargetSize(int sizeMode, SizeF given, int srcWidth, int srcHeight,
+                 std::optional<SizeF> border);
+
+// Whether the mode crops to the target aspect (never for modes 0 and 6).
+bool ModeMayCrop(int sizeMode);
+
+// The whole placement. Coordinates are rounded to integers halves to even,
+// as the drawing call takes integer rectangles.
+FitPlan PlanFit(const JobSettings& job, SizeF given, int srcWidth, int srcHeight,
+                std::optional<SizeF> border);
+
+}  // namespace zamo

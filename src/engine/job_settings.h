@@ -1,0 +1,107 @@
+#pragma once
+// The job: every setting that each picture of a run receives, as one plain
+// value. The window edits it, job files store it, and every engine step takes a
+// copy of it, so a run works on a snapshot that later edits cannot disturb.
+
+#include <cstdint>
+#include <string>
+
+#include "color_matrix.h"
+
+namespace zamo {
+
+// Size presets, in the order of the size list.
+enum SizeMode : int {
+    kLimitWidth = 0,      // width given, height follows the source's aspect
+    kMain310 = 1,
+    kMain500 = 2,
+    kSignboard950x120 = 3,
+    kShopLogo100 = 4,
+    kFitBorder = 5,       // the border picture's own size
+    kOriginalSize = 6,    // the source's own size
+    kCustomSize = 7,
+};
+constexpr int kSizeModeCount = 8;
+
+// Positions of a watermark, in the order of the position lists.
+enum WatermarkPosition : int {
+    kNoPosition = -1,  // nothing chosen yet
+    kBottomRight = 0,
+    kBottomLeft = 1,
+    kTopLeft = 2,
+    kTopRight = 3,
+    kCentre = 4,
+    kCustomPosition = 5,
+};
+
+constexpr ColorMatrix DefaultWatermarkMatrix() {
+    ColorMatrix m = IdentityMatrix();
+    m[3][3] = 0.8f;
+    return m;
+}
+
+struct JobSettings {
+    // Folders and the chooser.
+    std::string outputFolder;  // empty: not set (the window starts it at <program>/zp)
+    std::string lastFolder;
+    std::string currentPicture;
+    int chooserPurpose = 0;
+
+    // Size and fit.
+    int sizeMode = kLimitWidth;
+    float width = 500;   // the width box
+    float height = 0;    // the height box
+    bool cropToFit = true;
+    int xCutMode = 1;  // 0 keep left, 1 keep middle, 2 keep right
+    int yCutMode = 0;  // 0 keep top, 1 keep middle, 2 keep bottom
+    float pictureStartX = 0;
+    float pictureStartY = 0;
+    ColorMatrix colorMatrix = IdentityMatrix();
+
+    // Border frame: a PNG path, empty for none.
+    std::string borderFile;
+
+    // Text watermark.
+    bool textWatermark = false;
+    std::string watermarkText;
+    std::string fontName = "宋体";
+    int textSize = 9;                // points
+    std::uint32_t textColor = 0;     // red in the low byte
+    int textPosition = kNoPosition;
+    double textPosX = 0;
+    double textPosY = 0;
+
+    // Image watermark.
+    bool imageWatermark = false;
+    std::string watermarkImage;
+    float imageScale = 1.0f;
+    ColorMatrix watermarkMatrix = DefaultWatermarkMatrix();
+    int imagePosition = kNoPosition;
+    double imagePosX = 0;
+    double imagePosY = 0;
+    int dragTarget = 0;
+
+    // Other steps.
+    int rotationMode = 0;  // 0 and 1: none; 2..6 turn or mirror
+    std::int32_t blurAmount = 0;
+
+    // Output.
+    std::string outputFormat = "JPG";
+    int jpegQuality = 80;
+    bool rename = false;
+    std::string renamePrefix = "Zamo_";
+    int digits = 4;
+    bool saveErrorLog = false;
+    bool upload = false;
+
+    bool operator==(const JobSettings&) const = default;
+};
+
+// The path that means "no border" besides the empty one.
+inline constexpr const char* kNoBorderName = "无边框";
+
+inline bool HasBorder(const JobSettings& job) {
+    return !job.borderFile.empty() && job.borderFile != kNoBorderName;
+}
+
+}  // namespace zamo

@@ -1,0 +1,134 @@
+#include "load_and_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine_runtime.h"
+#include "fit_geometry.h"
+#include "picture_loader.h"
+
+namespace zamo {
+using vips::VImage;
+
+namespace {
+
+constexpr double kWhite = 255.0;
+
+EngineError BadCanvas() {
+    return {FailedStep::Scale, kInvalidParameter, "图片尺寸无效(宽和高必须在1到16383×16383像素之间)"};
+}
+
+bool CanvasSizeOk(const FitPlan& plan) {
+    return plan.canvasWidth > 0 && plan.canvasHeight > 0 &&
+           std::uint64_t(plan.canvasWidth) * std::uint64_t(plan.canvasHeight) <= kMaxPixels;
+}
+
+// The border's own size, for the "fit border" preset.
+Result<std::optional<SizeF>> BorderSize(const JobSettings& job) {
+    if (job.sizeMode != kFitBorder || !HasBorder(job)) return std::optional<SizeF>{};
+    Result<PictureHeader> border = ReadPictureHeader(job.borderFile);
+    if (!border) {
+        EngineError e = border.error();
+        e.description = "边框图片无法读取:" + e.description;
+        return e;
+    }
+    return std::optional<SizeF>(SizeF{double(border.value().width), double(border.value().height)});
+}
+
+// Exactly `width` x `height`: the resizer may round one pixel differently.
+VImage ExactSize(const VImage& image, int width, int height) {
+    if (image.width() == width && image.height() == height) return image;
+    return image.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+}
+
+VImage Resize(VImage image, int width, int height) {
+    const double hscale = double(width) / image.width();
+    const double vscale = double(height) / image.height();
+    if (hscale == 1.0 && vscale == 1.0) return image;
+    const bool alpha = image.bands() == 4;
+    if (alpha) image = image.premultiply();
+    image = image.resize(hscale, VImage::option()
+                                     ->set("vscale", vscale)
+                                     ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    if (alpha) image = image.unpremultiply().cast(VIPS_FORMAT_UCHAR);
+    return ExactSize(image, width, height);
+}
+
+// The kept part of the source in the coordinates of the decoded (maybe
+// shrunk) picture.
+RectI ScaleRect(const RectI& r, double sx, double sy, int maxW, int maxH) {
+    int left = int(std::nearbyint(r.x * sx));
+    int top = int(std::nearbyint(r.y * sy));
+    int right = int(std::nearbyint((r.x + r.width) * sx));
+    int bottom = int(std::nearbyint((r.y + r.height) * sy));
+    left = std::clamp(left, 0, maxW - 1);
+    top = std::clamp(top, 0, maxH - 1);
+    right = std::clamp(right, left + 1, maxW);
+    bottom = std::clamp(bottom, top + 1, maxH);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+VImage ApplyColorMatrix(const VImage& image, const ColorMatrix& m) {
+    const bool alphaInvolved = image.bands() == 4 || m[3][0] != 0 || m[3][1] != 0 ||
+                               m[3][2] != 0 || m[0][3] != 0 || m[1][3] != 0 || m[2][3] != 0 ||
+                               m[3][3] != 1 || m[4][3] != 0;
+    VImage in = image;
+    if (alphaInvolved && in.bands() == 3) in = in.bandjoin_const({kWhite});
+    const int bands = in.bands();
+
+    // Result band j = sum over source bands i of v_i * m[i][j], plus m[4][j].
+    std::vector<double> coeffs;
+    for (int j = 0; j < bands; ++j)
+        for (int i = 0; i < bands; ++i) coeffs.push_back(m[i][j]);
+    std::vector<double> offsets;
+    for (int j = 0; j < bands; ++j) offsets.push_back(m[4][j] * kWhite);
+
+    VImage out = in.recomb(VImage::new_matrix(bands, bands, coeffs.data(), int(coeffs.size())));
+    out = out.linear(std::vector<double>(bands, 1.0), offsets);
+    return out.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);  // cast clips to 0..255
+}
+
+Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path) {
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    if (!header) return header.error();
+    const int srcW = header.value().width;
+    const int srcH = header.value().height;
+
+    Result<std::optional<SizeF>> border = BorderSize(job);
+    if (!border) return border.error();
+
+    const FitPlan plan = PlanFit(job, {job.width, job.height}, srcW, srcH, border.value());
+    if (!CanvasSizeOk(plan)) return BadCanvas();
+
+    const double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
+                                         double(plan.source.height) / plan.destination.height);
+    Result<VImage> loaded = LoadPicture(path, header.value(), JpegShrinkFor(shrinkNeeded));
+    if (!loaded) return loaded.error();
+
+    try {
+        VImage image = loaded.value();
+        const RectI part = ScaleRect(plan.source, double(image.width()) / srcW,
+                                     double(image.height()) / srcH, image.width(), image.height());
+        if (part.width != image.width() || part.height != image.height())
+            image = image.extract_area(part.x, part.y, part.width, part.height);
+        image = Resize(image, plan.destination.width, plan.destination.height);
+        if (!IsIdentity(job.colorMatrix)) image = ApplyColorMatrix(image, job.colorMatrix);
+        if (image.bands() == 4) image = image.flatten(VImage::option()->set("background", kWhite));
+
+        VImage canvas = image.embed(plan.destination.x, plan.destination.y, plan.canvasWidth,
+                                    plan.canvasHeight,
+                                    VImage::option()
+                                        ->set("extend", VIPS_EXTEND_BACKGROUND)
+                                        ->set("background", kWhite));
+        return canvas.copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return DecodeError();
+    }
+}
+
+}  // namespace zamo

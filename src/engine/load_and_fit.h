@@ -1,0 +1,22 @@
+#pragma once
+// First step of every picture: load the source and draw it, cropped or
+// stretched, onto a white working canvas of the job's target size through the
+// job's colour matrix.
+
+#include <string>
+
+#include <vips/vips8>
+
+#include "engine_error.h"
+#include "job_settings.h"
+
+namespace zamo {
+
+// The canvas as 3-band 8-bit sRGB, held in memory.
+Result<vips::VImage> LoadAndFit(const JobSettings& job, const std::string& path);
+
+// Applies a colour matrix to 8-bit RGB or RGBA pixels, results limited to 0..255.
+// Returns RGBA when the matrix uses or changes alpha, else RGB.
+vips::VImage ApplyColorMatrix(const vips::VImage& image, const ColorMatrix& m);
+
+}  // namespace zamo

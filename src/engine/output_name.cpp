@@ -1,0 +1,34 @@
+#include "output_name.h"
+
+#include <algorithm>
+
+#include "ascii_case.h"
+
+namespace zamo {
+namespace {
+
+std::string BaseName(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+}  // namespace
+
+std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath, int index) {
+    std::string name;
+    if (rule.rename) {
+        std::string number = std::to_string(index);
+        const int digits = std::clamp(rule.digits, 0, 64);
+        if (int(number.size()) < digits) number.insert(0, std::size_t(digits) - number.size(), '0');
+        name = rule.prefix + number;
+    } else {
+        name = BaseName(sourcePath);
+    }
+    const std::string extension = ToLowerAscii(rule.format) == "bmp" ? "bmp" : rule.format;
+    return name + "." + extension;
+}
+
+}  // namespace zamo

@@ -1,0 +1,153 @@
+#include "picture_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "bmp_codec.h"
+#include "engine_runtime.h"
+
+namespace zamo {
+namespace fs = std::filesystem;
+using vips::VImage;
+
+namespace {
+
+EngineError Missing() { return {FailedStep::Draw, kFileNotFound, "文件不存在或无法打开"}; }
+EngineError Empty() { return {FailedStep::Draw, kInvalidParameter, "文件是空的"}; }
+EngineError Unknown() { return {FailedStep::Draw, kUnknownImageFormat, "不是可以识别的图片格式"}; }
+EngineError TooLarge() {
+    return {FailedStep::Draw, kOutOfMemory, "图片尺寸超过上限(16383×16383像素)"};
+}
+
+bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.resize(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+    bytes.resize(std::size_t(in.gcount()));
+    return !in.bad();
+}
+
+EngineError FromBmpStatus(BmpStatus status) {
+    switch (status) {
+        case BmpStatus::TooLarge: return TooLarge();
+        case BmpStatus::Unsupported: return {FailedStep::Draw, kUnknownImageFormat, "不支持这种BMP图片"};
+        default: return {FailedStep::Draw, kInvalidParameter, "图片数据损坏或不完整"};
+    }
+}
+
+// Decoders meant for files from anyone; the library would also find others.
+bool IsTrustedLoader(const std::string& loader) {
+    for (const char* name : {"VipsForeignLoadJpegFile", "VipsForeignLoadPngFile", "VipsForeignLoadNsgifFile",
+                             "VipsForeignLoadTiffFile", "VipsForeignLoadWebpFile"})
+        if (loader == name) return true;
+    return false;
+}
+
+VImage ToSRGB8(VImage image) {
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+        try {
+            image = image.icc_transform("srgb", VImage::option()
+                                                    ->set("embedded", true)
+                                                    ->set("intent", VIPS_INTENT_PERCEPTUAL));
+        } catch (const vips::VError&) {
+            // A broken embedded profile: show the colours as stored.
+        }
+    }
+    image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() > 4) image = image.extract_band(0, VImage::option()->set("n", 4));
+    return image;
+}
+
+Result<VImage> LoadBmp(const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    std::vector<std::uint8_t> bytes;
+    if (ec || !ReadFile(path, bytes, std::size_t(size))) return Missing();
+    BmpPixels pixels;
+    const BmpStatus status = DecodeBmp(bytes, kMaxPixels, pixels);
+    if (status != BmpStatus::Ok) return FromBmpStatus(status);
+    VipsImage* copy = vips_image_new_from_memory_copy(pixels.data.data(), pixels.data.size(),
+                                                      pixels.width, pixels.height, pixels.bands,
+                                                      VIPS_FORMAT_UCHAR);
+    if (!copy) return TooLarge();
+    return VImage(copy).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+}  // namespace
+
+EngineError DecodeError() {
+    return {FailedStep::Draw, kInvalidParameter, "图片数据损坏或不完整"};
+}
+
+int JpegShrinkFor(double shrinkNeeded) {
+    if (shrinkNeeded >= 16) return 8;
+    if (shrinkNeeded >= 8) return 4;
+    if (shrinkNeeded >= 4) return 2;
+    return 1;
+}
+
+Result<PictureHeader> ReadPictureHeader(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return Missing();
+    const auto size = fs::file_size(path, ec);
+    if (ec) return Missing();
+    if (size == 0) return Empty();
+
+    std::vector<std::uint8_t> head;
+    if (!ReadFile(path, head, 512)) return Missing();
+
+    PictureHeader header;
+    if (LooksLikeBmp(head)) {
+        BmpSize bmp;
+        const BmpStatus status = ReadBmpSize(head, bmp);
+        if (status != BmpStatus::Ok) return FromBmpStatus(status);
+        if (std::uint64_t(bmp.width) * std::uint64_t(bmp.height) > kMaxPixels) return TooLarge();
+        header.width = bmp.width;
+        header.height = bmp.height;
+        header.isBmp = true;
+        return header;
+    }
+
+    const char* found = vips_foreign_find_load(path.c_str());
+    const std::string loader = found ? found : "";
+    vips_error_clear();
+    if (!IsTrustedLoader(loader)) return Unknown();
+    header.isJpeg = loader == "VipsForeignLoadJpegFile";
+    try {
+        VImage image = VImage::new_from_file(path.c_str());  // reads the header only
+        header.width = image.width();
+        header.height = image.height();
+        if (image.get_typeof(VIPS_META_ORIENTATION) != 0) {
+            header.orientation = image.get_int(VIPS_META_ORIENTATION);
+        }
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return DecodeError();
+    }
+    if (header.width <= 0 || header.height <= 0) return DecodeError();
+    if (std::uint64_t(header.width) * std::uint64_t(header.height) > kMaxPixels) return TooLarge();
+    if (header.orientation >= 5 && header.orientation <= 8) std::swap(header.width, header.height);
+    return header;
+}
+
+Result<VImage> LoadPicture(const std::string& path, const PictureHeader& header, int jpegShrink) {
+    if (header.isBmp) return LoadBmp(path);
+    try {
+        auto* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+        const bool turned = header.orientation > 1 && header.orientation <= 8;
+        // Turning needs the whole picture; everything else streams top to bottom.
+        if (!turned) options->set("access", VIPS_ACCESS_SEQUENTIAL);
+        if (header.isJpeg && jpegShrink > 1) options->set("shrink", jpegShrink);
+        VImage image = VImage::new_from_file(path.c_str(), options);
+        if (turned) image = image.autorot();
+        return ToSRGB8(image);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return DecodeError();
+    }
+}
+
+}  // namespace zamo

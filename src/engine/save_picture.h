@@ -1,0 +1,24 @@
+#pragma once
+// Writing the finished canvas. Every output goes to a temporary file in the
+// output folder first and is renamed into place, so a failed or interrupted
+// save never leaves a truncated picture nor destroys an earlier one. Outputs
+// carry no metadata.
+
+#include <optional>
+#include <string>
+
+#include <vips/vips8>
+
+#include "engine_error.h"
+
+namespace zamo {
+
+// JPG (quality 0..100, 4:2:0), PNG, GIF or uncompressed 24-bit TIFF; the
+// format name is matched without case.
+std::optional<EngineError> SaveWithEncoder(const vips::VImage& canvas, const std::string& path,
+                                           const std::string& format, int quality);
+
+// An uncompressed 24-bit Windows bitmap, written by our own writer.
+std::optional<EngineError> SaveBMP(const vips::VImage& canvas, const std::string& path);
+
+}  // namespace zamo

@@ -1,0 +1,179 @@
+#include "picture_loader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine_runtime.h"
+#include "load_and_fit.h"
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+using test::kBlue;
+using test::kRed;
+
+std::uint32_t Crc32(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::string BigEndian32(std::uint32_t v) {
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG whose header claims width x height but which holds almost no data.
+std::string PngBomb(std::uint32_t width, std::uint32_t height) {
+    std::string ihdr = "IHDR" + BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += BigEndian32(13) + ihdr + BigEndian32(Crc32(ihdr));
+    const std::string idat = "IDAT" + std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    png += BigEndian32(8) + idat + BigEndian32(Crc32(idat));
+    const std::string iend = "IEND";
+    return png + BigEndian32(0) + iend + BigEndian32(Crc32(iend));
+}
+
+// A bitmap header claiming width x height, without pixel data.
+std::string BmpBomb(std::int32_t width, std::int32_t height) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(std::uint32_t(width)) +
+           le32(std::uint32_t(height)) + le16(1) + le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) +
+           le32(0) + le32(0);
+}
+
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    test::ScratchDir dir_;
+};
+
+TEST_F(PictureLoaderTest, ExifOrientationSixComesOutUpright) {
+    // Upright: 40 wide, 60 high, red top half, blue bottom half. Stored turned
+    // a quarter counter-clockwise, with the tag that says "turn clockwise".
+    const auto upright = test::RowBands(40, 60, {30, 60}, {kRed, kBlue});
+    auto stored = upright.rot(VIPS_ANGLE_D270).copy();
+    stored.set(VIPS_META_ORIENTATION, 6);
+    const std::string path = dir_ / "phone.jpg";
+    stored.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 95));
+
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header.value().orientation, 6);
+    EXPECT_EQ(header.value().width, 40);
+    EXPECT_EQ(header.value().height, 60);
+
+    JobSettings job;
+    job.sizeMode = kOriginalSize;
+    Result<vips::VImage> canvas = LoadAndFit(job, path);
+    ASSERT_TRUE(canvas.ok());
+    EXPECT_EQ(canvas.value().width(), 40);
+    EXPECT_EQ(canvas.value().height(), 60);
+    EXPECT_TRUE(test::RegionIs(canvas.value(), 2, 2, 36, 24, kRed, 30));
+    EXPECT_TRUE(test::RegionIs(canvas.value(), 2, 34, 36, 24, kBlue, 30));
+}
+
+TEST_F(PictureLoaderTest, EmbeddedProfileIsConvertedToSrgb) {
+    // A saturated sRGB orange stored in Display P3 numbers with the P3 profile.
+    const test::Rgb orange{255, 120, 0};
+    const auto p3 = test::Solid(16, 16, orange).icc_transform("p3", vips::VImage::option()->set("input_profile", "srgb"));
+    const std::string path = dir_ / "p3.png";
+    p3.pngsave(path.c_str());
+    const test::Rgb stored = test::PixelAt(vips::VImage::new_from_file(path.c_str()), 0, 0);
+    ASSERT_GT(std::abs(stored[0] - orange[0]) + std::abs(stored[1] - orange[1]), 20)
+        << "the fixture must differ from sRGB, or the test proves nothing";
+
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_TRUE(header.ok());
+    Result<vips::VImage> loaded = LoadPicture(path, header.value());
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(test::RegionIs(loaded.value().copy_memory(), 0, 0, 16, 16, orange, 4));
+}
+
+TEST_F(PictureLoaderTest, JpegShrinkLeavesTwiceTheTargetForTheResize) {
+    EXPECT_EQ(JpegShrinkFor(1.0), 1);
+    EXPECT_EQ(JpegShrinkFor(3.9), 1);
+    EXPECT_EQ(JpegShrinkFor(4.0), 2);
+    EXPECT_EQ(JpegShrinkFor(12.0), 4);
+    EXPECT_EQ(JpegShrinkFor(40.0), 8);
+}
+
+TEST_F(PictureLoaderTest, ShrinkOnLoadDecodesLargeJpegsAtAFraction) {
+    const std::string path = dir_ / "camera.jpg";
+    test::Solid(4000, 3000, kRed).jpegsave(path.c_str());
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_TRUE(header.ok());
+    EXPECT_TRUE(header.value().isJpeg);
+    Result<vips::VImage> loaded = LoadPicture(path, header.value(), 8);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.value().width(), 500);
+    EXPECT_EQ(loaded.value().height(), 375);
+}
+
+struct BadInput {
+    const char* name;
+    std::string content;
+    int code;
+};
+
+TEST_F(PictureLoaderTest, BadInputIsRefusedWithAnError) {
+    const std::string fullJpeg = [&] {
+        const std::string p = dir_ / "full.jpg";
+        test::Solid(300, 300, kRed).jpegsave(p.c_str());
+        return test::ReadText(p);
+    }();
+    const BadInput cases[] = {
+        {"empty.jpg", "", kInvalidParameter},
+        {"text.jpg", "this is not a picture\n", kUnknownImageFormat},
+        {"truncated.jpg", fullJpeg.substr(0, fullJpeg.size() / 2), kInvalidParameter},
+        {"bomb.png", PngBomb(20000, 20000), kOutOfMemory},
+        {"bomb.bmp", BmpBomb(20000, 20000), kOutOfMemory},
+    };
+    for (const BadInput& c : cases) {
+        const std::string path = dir_ / c.name;
+        test::WriteText(path, c.content);
+        JobSettings job;
+        Result<vips::VImage> canvas = LoadAndFit(job, path);
+        ASSERT_FALSE(canvas.ok()) << c.name;
+        EXPECT_EQ(canvas.error().step, FailedStep::Draw) << c.name;
+        EXPECT_EQ(canvas.error().code, c.code) << c.name << ": " << canvas.error().description;
+    }
+    Result<vips::VImage> missing = LoadAndFit(JobSettings{}, dir_ / "missing.jpg");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, kFileNotFound);
+}
+
+TEST_F(PictureLoaderTest, UntrustedDecodersAreBlocked) {
+    const std::string path = dir_ / "drawing.png";  // an SVG in disguise
+    test::WriteText(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_FALSE(header.ok());
+    EXPECT_EQ(header.error().code, kUnknownImageFormat);
+}
+
+TEST_F(PictureLoaderTest, EveryListedFormatLoads) {
+    const auto picture = test::ColumnBands(64, 32, {32, 64}, {kRed, kBlue});
+    for (const char* name : {"a.jpg", "a.png", "a.gif", "a.tiff", "a.bmp"}) {
+        const std::string path = dir_ / name;
+        if (std::string(name) == "a.bmp") {
+            std::system(("convert " + (dir_ / "a.png") + " BMP3:" + path).c_str());
+        } else {
+            picture.write_to_file(path.c_str());
+        }
+        Result<PictureHeader> header = ReadPictureHeader(path);
+        ASSERT_TRUE(header.ok()) << name;
+        Result<vips::VImage> loaded = LoadPicture(path, header.value());
+        ASSERT_TRUE(loaded.ok()) << name;
+        loaded.value() = loaded.value().copy_memory();  // decoders stream top to bottom
+        EXPECT_TRUE(test::RegionIs(loaded.value(), 4, 4, 20, 24, kRed, 40)) << name;
+        EXPECT_TRUE(test::RegionIs(loaded.value(), 40, 4, 20, 24, kBlue, 40)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace zamo

@@ -1,0 +1,131 @@
+#include "save_picture.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+
+// What ImageMagick's decoder says about a file (`identify -format`).
+std::string Identify(const std::string& format, const std::string& path) {
+    const std::string command = "identify -format '" + format + "' '" + path + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    char buf[256];
+    while (pipe && fgets(buf, sizeof buf, pipe.get())) out += buf;
+    return out;
+}
+
+class SavePictureTest : public ::testing::Test {
+protected:
+    vips::VImage Picture() const {
+        return test::ColumnBands(90, 60, {30, 60, 90}, {kRed, kGreen, kBlue});
+    }
+    test::ScratchDir dir_;
+};
+
+TEST_F(SavePictureTest, EveryFormatReadsBackWithItsColours) {
+    for (const char* format : {"JPG", "PNG", "GIF", "TIFF", "png", "Tiff"}) {
+        const std::string path = dir_ / (std::string("out.") + format);
+        ASSERT_FALSE(SaveWithEncoder(Picture(), path, format, 95)) << format;
+        const auto back = vips::VImage::new_from_file(path.c_str());
+        EXPECT_EQ(back.width(), 90) << format;
+        EXPECT_EQ(back.height(), 60) << format;
+        EXPECT_TRUE(test::RegionIs(back, 2, 2, 26, 56, kRed, 24)) << format;
+        EXPECT_TRUE(test::RegionIs(back, 62, 2, 26, 56, kBlue, 24)) << format;
+    }
+    EXPECT_EQ(test::FilesIn(dir_.path().string()).size(), 6u) << "no temporary files left";
+}
+
+TEST_F(SavePictureTest, JpegQualityAndSubsamplingArePassedThrough) {
+    for (int quality : {0, 50, 80, 100}) {
+        const std::string path = dir_ / ("q" + std::to_string(quality) + ".jpg");
+        ASSERT_FALSE(SaveWithEncoder(Picture(), path, "JPG", quality));
+        const int expected = quality == 0 ? 1 : quality;  // libjpeg's lowest quality is 1
+        EXPECT_EQ(Identify("%Q", path), std::to_string(expected));
+        EXPECT_EQ(Identify("%[jpeg:sampling-factor]", path), "2x2,1x1,1x1") << "4:2:0 at quality " << quality;
+    }
+}
+
+TEST_F(SavePictureTest, TiffIsUncompressed24Bit) {
+    const std::string path = dir_ / "out.TIFF";
+    ASSERT_FALSE(SaveWithEncoder(Picture(), path, "TIFF", 80));
+    EXPECT_EQ(Identify("%C %[channels] %z", path), "None srgb 8");
+}
+
+TEST_F(SavePictureTest, BmpIsUncompressedBottomUp24Bit) {
+    const std::string path = dir_ / "out.bmp";
+    ASSERT_FALSE(SaveBMP(Picture(), path));
+    const std::string bytes = test::ReadText(path);
+    ASSERT_GE(bytes.size(), 54u);
+    auto le32 = [&](int at) { return std::uint32_t((unsigned char)bytes[at]) | (unsigned char)bytes[at + 1] << 8 |
+                                     (unsigned char)bytes[at + 2] << 16 | std::uint32_t((unsigned char)bytes[at + 3]) << 24; };
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(le32(18), 90u);
+    EXPECT_EQ(std::int32_t(le32(22)), 60) << "positive height: rows stored bottom-up";
+    EXPECT_EQ((unsigned char)bytes[28], 24);
+    EXPECT_EQ(le32(30), 0u) << "no compression";
+    EXPECT_EQ(bytes.size(), 54u + 60u * 272u) << "rows of 270 bytes padded to 272";
+    EXPECT_EQ(Identify("%w %h %[channels]", path), "90 60 srgb");
+    EXPECT_EQ(Identify("%[pixel:p{5,5}] %[pixel:p{85,55}]", path), "srgb(255,0,0) srgb(0,0,255)");
+}
+
+TEST_F(SavePictureTest, OutputsCarryNoMetadata) {
+    auto tagged = Picture().copy();
+    tagged.set("exif-ifd2-GPSLatitude", "48/1 51/1 24/1");
+    tagged.set(VIPS_META_ORIENTATION, 6);
+    const std::string path = dir_ / "out.jpg";
+    ASSERT_FALSE(SaveWithEncoder(tagged, path, "JPG", 80));
+    const auto back = vips::VImage::new_from_file(path.c_str());
+    EXPECT_EQ(back.get_typeof(VIPS_META_EXIF_NAME), 0u);
+    EXPECT_EQ(Identify("%[EXIF:*]", path), "");
+}
+
+TEST_F(SavePictureTest, MissingFolderFailsAndWritesNothing) {
+    const std::string path = dir_ / "no-such-folder/out.jpg";
+    for (const char* format : {"JPG", "BMP"}) {
+        auto error = std::string(format) == "BMP" ? SaveBMP(Picture(), path)
+                                                   : SaveWithEncoder(Picture(), path, format, 80);
+        ASSERT_TRUE(error) << format;
+        EXPECT_EQ(error->step, FailedStep::Save);
+        EXPECT_EQ(error->description, "输出文件夹不存在");
+    }
+    EXPECT_TRUE(test::FilesIn(dir_.path().string()).empty());
+}
+
+TEST_F(SavePictureTest, FailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
+    const std::string path = dir_ / "out.PNG";
+    ASSERT_FALSE(SaveWithEncoder(Picture(), path, "PNG", 80));
+    const std::string earlier = test::ReadText(path);
+
+    // A noisy picture whose file outgrows the size limit set for this process.
+    const auto noise = vips::VImage::gaussnoise(800, 800).bandjoin({vips::VImage::gaussnoise(800, 800),
+                                                                    vips::VImage::gaussnoise(800, 800)}).cast(VIPS_FORMAT_UCHAR);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto pngError = SaveWithEncoder(noise, path, "PNG", 80);
+    auto bmpError = SaveBMP(noise, path);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_TRUE(pngError);
+    EXPECT_TRUE(bmpError);
+    EXPECT_EQ(test::ReadText(path), earlier);
+    EXPECT_EQ(test::FilesIn(dir_.path().string()), std::vector<std::string>{"out.PNG"});
+}
+
+}  // namespace
+}  // namespace zamo

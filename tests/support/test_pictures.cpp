@@ -1,0 +1,115 @@
+#include "test_pictures.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "engine_runtime.h"
+
+namespace zamo::test {
+namespace fs = std::filesystem;
+using vips::VImage;
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "zamo-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void StartTestEngine() { ASSERT_TRUE(StartEngine("zamo-tests", 1)); }
+
+namespace {
+struct EngineEnvironment : ::testing::Environment {
+    void SetUp() override { StartTestEngine(); }
+};
+[[maybe_unused]] auto* const kEngineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+}  // namespace
+
+namespace {
+
+VImage Bands(int width, int height, const std::vector<int>& edges, const std::vector<Rgb>& colours,
+             bool columns) {
+    VImage coord = columns ? VImage::xyz(width, height).extract_band(0)
+                           : VImage::xyz(width, height).extract_band(1);
+    VImage image = Solid(width, height, colours.back());
+    for (int k = int(edges.size()) - 2; k >= 0; --k) {
+        VImage inside = coord < edges[k];
+        image = inside.ifthenelse(std::vector<double>(colours[k].begin(), colours[k].end()), image);
+    }
+    return image.cast(VIPS_FORMAT_UCHAR).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+}  // namespace
+
+VImage ColumnBands(int width, int height, const std::vector<int>& edges, const std::vector<Rgb>& colours) {
+    return Bands(width, height, edges, colours, true).copy_memory();
+}
+
+VImage RowBands(int width, int height, const std::vector<int>& edges, const std::vector<Rgb>& colours) {
+    return Bands(width, height, edges, colours, false).copy_memory();
+}
+
+VImage Solid(int width, int height, Rgb c) {
+    return VImage::black(width, height)
+        .new_from_image(std::vector<double>(c.begin(), c.end()))
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+Rgb PixelAt(const VImage& image, int x, int y) {
+    const std::vector<double> p = image.getpoint(x, y);
+    return {int(p[0]), int(p.size() > 1 ? p[1] : p[0]), int(p.size() > 2 ? p[2] : p[0])};
+}
+
+::testing::AssertionResult RegionIs(const VImage& image, int x, int y, int w, int h, Rgb colour,
+                                    int tolerance) {
+    VImage region = image.extract_area(x, y, w, h).cast(VIPS_FORMAT_UCHAR);
+    if (region.bands() == 1) region = region.bandjoin({region, region});
+    const int bands = region.bands();
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t, decltype(&g_free)> pixels(
+        static_cast<std::uint8_t*>(region.write_to_memory(&size)), &g_free);
+    for (int j = 0; j < h; ++j) {
+        for (int i = 0; i < w; ++i) {
+            const std::uint8_t* p = pixels.get() + (std::size_t(j) * w + i) * bands;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(p[c] - colour[c]) > tolerance) {
+                    return ::testing::AssertionFailure()
+                           << "pixel (" << x + i << "," << y + j << ") is (" << int(p[0]) << "," << int(p[1])
+                           << "," << int(p[2]) << "), expected (" << colour[0] << "," << colour[1] << ","
+                           << colour[2] << ") within " << tolerance;
+                }
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace zamo::test

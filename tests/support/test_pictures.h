@@ -1,0 +1,59 @@
+#pragma once
+// Pictures with known pixels for the tests, a scratch folder per test, and
+// pixel checks that name the first pixel that differs.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <vips/vips8>
+
+namespace zamo::test {
+
+using Rgb = std::array<int, 3>;
+
+inline constexpr Rgb kRed{255, 0, 0};
+inline constexpr Rgb kGreen{0, 255, 0};
+inline constexpr Rgb kBlue{0, 0, 255};
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kWhite{255, 255, 255};
+inline constexpr Rgb kYellow{255, 255, 0};
+
+// A fresh empty folder, removed again when the test ends.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Starts the engine; every test program linking this file does so before its tests.
+void StartTestEngine();
+
+// A picture of `width` x `height` made of vertical bands: band k covers the
+// columns [edges[k-1], edges[k]) and has colour colours[k]. The last edge is
+// the width.
+vips::VImage ColumnBands(int width, int height, const std::vector<int>& edges,
+                         const std::vector<Rgb>& colours);
+// The same with horizontal bands of rows.
+vips::VImage RowBands(int width, int height, const std::vector<int>& edges,
+                      const std::vector<Rgb>& colours);
+vips::VImage Solid(int width, int height, Rgb colour);
+
+Rgb PixelAt(const vips::VImage& image, int x, int y);
+
+// Every pixel of the rectangle is within `tolerance` of `colour` in each channel.
+::testing::AssertionResult RegionIs(const vips::VImage& image, int x, int y, int w, int h, Rgb colour,
+                                    int tolerance = 8);
+
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+std::vector<std::string> FilesIn(const std::string& folder);  // sorted names
+
+}  // namespace zamo::test
