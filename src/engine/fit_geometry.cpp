@@ -44,6 +44,11 @@ SizeF TargetSize(int sizeMode, SizeF given, int srcWidth, int srcHeight,
             return {double(srcWidth), double(srcHeight)};
         case kFitBorder:
             return border ? *border : given;
+        // The shop presets fix their size; the size boxes only show it.
+        case kMain310: return {310, 310};
+        case kMain500: return {500, 500};
+        case kSignboard950x120: return {950, 120};
+        case kShopLogo100: return {100, 100};
         default:
             return given;
     }

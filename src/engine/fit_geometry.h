@@ -29,7 +29,8 @@ struct FitPlan {
     RectI destination;  // where it is drawn on the canvas; may reach outside it
 };
 
-// Target size by size mode. `given` is what the width and height boxes hold;
+// Target size by size mode. `given` is what the width and height boxes hold
+// (used by modes 0, 7 and, without a border, 5);
 // `border` is the border picture's size when one is chosen (mode 5).
 SizeF TargetSize(int sizeMode, SizeF given, int srcWidth, int srcHeight,
                  std::optional<SizeF> border);

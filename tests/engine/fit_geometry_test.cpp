@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 1200x800 to 310x310, middle cut: the square (200, 0, 800, 800).
         FitCase{"worked_example", kMain310, {310, 310}, 1200, 800, true, 1, 0, {}, 310, 310, {200, 0, 800, 800}},
+        FitCase{"preset_ignores_the_boxes", kShopLogo100, {0, 0}, 1200, 800, true, 1, 0, {}, 100, 100, {200, 0, 800, 800}},
         FitCase{"keep_left", kMain310, {310, 310}, 1200, 800, true, 0, 0, {}, 310, 310, {0, 0, 800, 800}},
         FitCase{"keep_right", kMain310, {310, 310}, 1200, 800, true, 2, 0, {}, 310, 310, {400, 0, 800, 800}},
         FitCase{"unknown_x_cut_keeps_left", kMain310, {310, 310}, 1200, 800, true, 7, 0, {}, 310, 310, {0, 0, 800, 800}},

@@ -1,0 +1,40 @@
+#include "batch_options.h"
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+
+TEST(BatchCommandLine, OptionsAndPaths) {
+    BatchOptions o;
+    ASSERT_FALSE(ParseBatchCommandLine({"--job", "j.ini", "a.jpg", "--out", "o", "--jobs", "3", "--quiet", "--", "--b.png"}, o));
+    EXPECT_EQ(o.jobFile, "j.ini");
+    EXPECT_EQ(o.outDir, "o");
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.paths, (std::vector<std::string>{"a.jpg", "--b.png"}));
+}
+
+TEST(BatchCommandLine, BadCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--jobs", "0", "a.jpg"}, {"--jobs", "x", "a.jpg"}, {"a.jpg", "--out"}, {"--fast", "a.jpg"},
+    };
+    for (const auto& args : cases) {
+        BatchOptions o;
+        EXPECT_TRUE(ParseBatchCommandLine(args, o)) << (args.empty() ? "(nothing)" : args[0]);
+    }
+}
+
+TEST(BatchCommandLine, FoldersGiveTheirPicturesSortedByNameInArgumentOrder) {
+    test::ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "f/sub");
+    for (const char* name : {"f/b.png", "f/a.JPG", "f/c.txt", "f/d.jpeg", "f/sub/e.png", "z.gif"})
+        test::WriteText(dir / name, "x");
+    const auto list = ExpandPictureList({dir / "z.gif", dir / "f", dir / "missing.png"});
+    EXPECT_EQ(list, (std::vector<std::string>{dir / "z.gif", dir / "f/a.JPG", dir / "f/b.png", dir / "missing.png"}));
+}
+
+}  // namespace
+}  // namespace zamo

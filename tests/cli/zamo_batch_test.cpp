@@ -1,0 +1,107 @@
+// zamo-batch run as a user runs it: a real process on real files.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+
+struct Ran {
+    int exitCode = -1;
+    std::string output;  // standard error and standard output
+};
+
+Ran RunBatch(const std::string& args) {
+    const std::string command = std::string(ZAMO_BATCH_PATH) + " " + args + " 2>&1";
+    Ran ran;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buf[512];
+    while (pipe && fgets(buf, sizeof buf, pipe)) ran.output += buf;
+    const int status = pipe ? pclose(pipe) : -1;
+    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+class ZamoBatchTest : public ::testing::Test {
+protected:
+    ZamoBatchTest() {
+        std::filesystem::create_directory(dir_.path() / "in");
+        test::Solid(120, 80, kRed).write_to_file((dir_ / "in/c.png").c_str());
+        test::Solid(80, 120, kGreen).write_to_file((dir_ / "in/a.jpg").c_str());
+        test::Solid(90, 90, kBlue).write_to_file((dir_ / "in/b.gif").c_str());
+        test::WriteText(dir_ / "in/readme.txt", "not a picture");
+    }
+    std::string Q(const std::string& path) const { return "'" + path + "'"; }
+
+    test::ScratchDir dir_;
+};
+
+TEST_F(ZamoBatchTest, FolderRunWithRenamingKeepsListOrder) {
+    test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=1\nrename=1\nrenamePrefix=shop_\ndigits=3\noutputFormat=PNG\n");
+    const Ran ran = RunBatch("--job " + Q(dir_ / "job.ini") + " --jobs 2 --out " + Q(dir_ / "out") + " " + Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), (std::vector<std::string>{"shop_000.PNG", "shop_001.PNG", "shop_002.PNG"}));
+    // Sorted by name: a.jpg (green), b.gif (blue), c.png (red).
+    const test::Rgb expected[] = {kGreen, kBlue, kRed};
+    for (int i = 0; i < 3; ++i) {
+        const auto out = vips::VImage::new_from_file((dir_ / ("out/shop_00" + std::to_string(i) + ".PNG")).c_str());
+        EXPECT_EQ(out.width(), 310);
+        EXPECT_TRUE(test::RegionIs(out.copy_memory(), 0, 0, 310, 310, expected[i], 12)) << i;
+    }
+}
+
+TEST_F(ZamoBatchTest, FailuresGiveExitOneAndTheErrorLogInListOrder) {
+    test::WriteText(dir_ / "in/broken.jpg", "garbage");
+    test::WriteText(dir_ / "job.ini", "[Job]\nsaveErrorLog=1\n");
+    const std::string missing = dir_ / "gone.png";
+    const Ran ran = RunBatch("--quiet --jobs 2 --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(missing) + " " + Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 1) << ran.output;
+    const std::string expectedLog = std::string("在本次操作过程中产生下列错误,敬请检查相关图片:\r\n") + missing +
+                                    "在显示图片时发生错误:(10)文件不存在或无法打开。\r\n" + (dir_ / "in/broken.jpg") +
+                                    "在显示图片时发生错误:(13)不是可以识别的图片格式。\r\n\r\n";
+    EXPECT_EQ(test::ReadText(dir_ / "out/ErrorLog.txt"), expectedLog);
+    EXPECT_NE(ran.output.find(missing + "在显示图片时发生错误"), std::string::npos) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), (std::vector<std::string>{"ErrorLog.txt", "a.JPG", "b.JPG", "c.JPG"}));
+}
+
+TEST_F(ZamoBatchTest, WithoutTheLogOptionNoLogFileIsWritten) {
+    test::WriteText(dir_ / "in/broken.jpg", "garbage");
+    const Ran ran = RunBatch("--quiet --out " + Q(dir_ / "out") + " " + Q(dir_ / "in/broken.jpg"));
+    EXPECT_EQ(ran.exitCode, 1);
+    EXPECT_TRUE(test::FilesIn(dir_ / "out").empty());
+}
+
+TEST_F(ZamoBatchTest, BadJobOrCommandLineIsRefusedBeforeAnyPicture) {
+    test::WriteText(dir_ / "bad.ini", "[Job]\njpegQuality=120\n");
+    const Ran badKey = RunBatch("--job " + Q(dir_ / "bad.ini") + " --out " + Q(dir_ / "out") + " " + Q(dir_ / "in"));
+    EXPECT_EQ(badKey.exitCode, 2);
+    EXPECT_NE(badKey.output.find("jpegQuality"), std::string::npos) << badKey.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out"));
+
+    EXPECT_EQ(RunBatch("--jobs nine " + Q(dir_ / "in")).exitCode, 2);
+    EXPECT_EQ(RunBatch("").exitCode, 2);
+    EXPECT_EQ(RunBatch("--job " + Q(dir_ / "none.ini") + " " + Q(dir_ / "in")).exitCode, 2);
+}
+
+TEST_F(ZamoBatchTest, ProgressIsOneLinePerPictureWhenNotATerminal) {
+    const Ran ran = RunBatch("--jobs 1 --out " + Q(dir_ / "out") + " " + Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 0);
+    EXPECT_NE(ran.output.find("[1/3] "), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("[3/3] "), std::string::npos) << ran.output;
+    const Ran quiet = RunBatch("--quiet --out " + Q(dir_ / "out2") + " " + Q(dir_ / "in"));
+    EXPECT_EQ(quiet.output, "");
+}
+
+}  // namespace
+}  // namespace zamo
