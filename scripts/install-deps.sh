@@ -8,7 +8,9 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   # image engine
-  libvips-dev libvips-tools
+  libvips-dev libvips-tools libfontconfig-dev libpango1.0-dev libcairo2-dev
+  # Chinese text in watermarks and in the window
+  fonts-wqy-microhei fonts-arphic-uming fontconfig
   # tests
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers

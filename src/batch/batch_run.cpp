@@ -49,11 +49,12 @@ void BatchRun::ProcessPicture(int index) {
     const std::string& source = sources_[index];
     outcome.processed = true;
 
-    Result<vips::VImage> canvas = RenderPicture(job_, source);
-    if (!canvas) {
-        outcome.errorLines.push_back(ErrorLogLine(source, canvas.error()));
+    Result<Rendered> rendered = RenderPicture(job_, source);
+    if (!rendered) {
+        outcome.errorLines.push_back(ErrorLogLine(source, rendered.error()));
         return;
     }
+    for (const EngineError& e : rendered.value().layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
     // Never write over a picture of this run's list: it would destroy an original.
     FileId target{};
     if (IdOf(outcome.outputPath, target) && sourceIds_.count(target) != 0) {
@@ -61,7 +62,7 @@ void BatchRun::ProcessPicture(int index) {
             ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
         return;
     }
-    if (auto error = SaveRendered(job_, canvas.value(), outcome.outputPath)) {
+    if (auto error = SaveRendered(job_, rendered.value().canvas, outcome.outputPath)) {
         outcome.errorLines.push_back(ErrorLogLine(source, *error));
         return;
     }

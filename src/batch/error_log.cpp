@@ -11,6 +11,10 @@ std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error
             return sourcePath + "在显示图片时发生错误:(" + code + ")" + error.description + "。\r\n";
         case FailedStep::Save:
             return sourcePath + "在保存时发生错误:" + error.description + ".\r\n";
+        case FailedStep::Border:
+            return sourcePath + "在添加边框时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
+        case FailedStep::Watermark:
+            return sourcePath + "在添加图片水印时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
     }
     return {};
 }

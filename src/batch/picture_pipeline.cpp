@@ -3,14 +3,20 @@
 #include <filesystem>
 
 #include "ascii_case.h"
+#include "compose_layers.h"
 #include "load_and_fit.h"
 #include "output_name.h"
+#include "rotate_pic.h"
 #include "save_picture.h"
 
 namespace zamo {
 
-Result<vips::VImage> RenderPicture(const JobSettings& job, const std::string& sourcePath) {
-    return LoadAndFit(job, sourcePath);
+Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath) {
+    Result<vips::VImage> fitted = LoadAndFit(job, sourcePath);
+    if (!fitted) return fitted.error();
+    const vips::VImage turned = RotatePic(fitted.value(), job.rotationMode);
+    Composed composed = ComposeLayers(turned, job);
+    return Rendered{composed.canvas, std::move(composed.errors)};
 }
 
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <vips/vips8>
 
@@ -12,9 +13,14 @@
 
 namespace zamo {
 
-// Builds the processed picture: scale and fit onto the canvas, then the later
-// drawing steps in their fixed order.
-Result<vips::VImage> RenderPicture(const JobSettings& job, const std::string& sourcePath);
+struct Rendered {
+    vips::VImage canvas;
+    std::vector<EngineError> layerErrors;  // border or watermark left out
+};
+
+// Builds the processed picture in the fixed order: scale and fit, turn or
+// mirror, blur, then border and watermarks (which are never turned or blurred).
+Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath);
 
 // The output path of list entry `index` in the job's output folder.
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);

@@ -14,6 +14,7 @@
 #include "engine_runtime.h"
 #include "error_log.h"
 #include "job_file.h"
+#include "text_render.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     const int workers = options.jobs > 0 ? options.jobs : cores;
     if (!StartEngine(argv[0], std::max(1, cores / workers))) return Fail("无法启动图像引擎");
+    // The program folder's font aliases let jobs name Windows faces such as 宋体.
+    const fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
     BatchRun run(job, pictures, workers);
     g_run = &run;

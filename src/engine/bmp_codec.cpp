@@ -69,7 +69,8 @@ bool MakeChannel(std::uint32_t mask, Channel& ch) {
     ch.bits = std::popcount(run);
     if (ch.bits <= 8) {
         std::uint32_t max = (1u << ch.bits) - 1;
-        for (std::uint32_t v = 0; v <= max; ++v) ch.scale[v] = std::uint8_t((v * 255 + max / 2) / max);
+        for (std::uint32_t v = 0; v <= max; ++v)
+            ch.scale[v] = std::uint8_t((v * 255 + max / 2) / max);
     }
     return true;
 }
@@ -85,10 +86,9 @@ struct Header {
     bool hasAlphaMask = false;
     std::array<std::uint32_t, 4> masks{};  // r, g, b, a
     std::array<Channel, 4> channels;
-    // Entries past paletteSize stay black, so any index read from a file is
-    // safe to look up; a pixel pointing past a short palette comes out black.
+    // Entries the file does not fill stay black, so any index read from a file
+    // is safe to look up; a pixel pointing past a short palette comes out black.
     std::array<Rgb, 256> palette{};
-    int paletteSize = 0;
 };
 
 BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
@@ -150,7 +150,8 @@ BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
         }
     }
 
-    // Where the masks of a 40-byte header's bitfields end and a palette would start.
+    // End of the info header and of the masks that follow a 40-byte one: where a
+    // palette starts.
     std::uint64_t headersEnd = kFileHeaderSize + infoSize;
     if (h.bitfields) {
         const bool withAlpha = h.compression == kBiAlphaBitfields;
@@ -185,7 +186,6 @@ BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
             const std::uint8_t* e = d + headersEnd + i * paletteEntrySize;
             h.palette[i] = Rgb{e[2], e[1], e[0]};
         }
-        h.paletteSize = int(colors);
     }
     return BmpStatus::Ok;
 }
@@ -335,7 +335,9 @@ BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels,
     BmpStatus status = ParseHeader(file, h);
     if (status != BmpStatus::Ok) return status;
 
-    // Both sides are below 2^31, so the product fits.
+    // Every refusal comes before the allocation: the caller's limit, then the
+    // file size, then what memory can address. Both sides are below 2^31, so
+    // the product fits.
     const std::uint64_t pixels = std::uint64_t(h.width) * std::uint64_t(h.height);
     if (pixels > maxPixels) return BmpStatus::TooLarge;
 

@@ -13,6 +13,8 @@ enum class FailedStep {
     Scale,  // the target canvas cannot be made (zero, negative or oversized size)
     Draw,   // the source (or the border that sets the size) cannot be read or drawn
     Save,   // the output file cannot be written
+    Border,     // the border frame cannot be read; the picture is saved without it
+    Watermark,  // the watermark picture cannot be read; the picture is saved without it
 };
 
 // Numbers follow the status codes users of the Windows version know.

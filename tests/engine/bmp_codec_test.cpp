@@ -166,7 +166,9 @@ std::vector<DecodeCase> DecodeCases() {
         for (int i = 0; i < 256; ++i)
             f.palette.insert(f.palette.end(), {std::uint8_t(i / 2), std::uint8_t(255 - i),
                                                std::uint8_t(i), 0});
-        auto color = [](int i) { return Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)}; };
+        auto color = [](int i) {
+            return Rgb{std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2)};
+        };
         f.pixels = Rows({{7, 128}, {0, 255}});
         cases.push_back({"Bpp8", MakeBmp(f), 2, 2, 3,
                          Pixels({color(0), color(255), color(7), color(128)})});
@@ -405,7 +407,7 @@ std::vector<BadCase> BadCases() {
             f.bpp = 32, f.compression = 3, f.masks = {0x00FF0000, 0x0000F0F0, 0xFF};
         }),
         BmpStatus::Corrupt, true);
-    add("CoreHeaderZeroWidth", MakeBmp(FileParts{.headerSize = 12, .width = 0, .pixels = {0, 0, 0, 0}}),
+    add("CoreHeaderZeroWidth", MakeBmp(FileParts{.headerSize = 12, .width = 0}),
         BmpStatus::Corrupt, true);
 
     add("RleRunPastRowEnd", MakeBmp(Rle8({0x05, 0x00, 0x00, 0x01})), BmpStatus::Corrupt, false);

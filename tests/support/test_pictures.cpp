@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 
 #include "engine_runtime.h"
+#include "text_render.h"
 
 namespace zamo::test {
 namespace fs = std::filesystem;
@@ -29,7 +31,10 @@ void StartTestEngine() { ASSERT_TRUE(StartEngine("zamo-tests", 1)); }
 
 namespace {
 struct EngineEnvironment : ::testing::Environment {
-    void SetUp() override { StartTestEngine(); }
+    void SetUp() override {
+        StartTestEngine();
+        LoadFontAliases(ZAMO_FONT_ALIASES);
+    }
 };
 [[maybe_unused]] auto* const kEngineEnvironment = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
 }  // namespace
@@ -92,6 +97,33 @@ Rgb PixelAt(const VImage& image, int x, int y) {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+Box InkBox(const VImage& image, Rgb background, int tolerance) {
+    VImage rgb = image.cast(VIPS_FORMAT_UCHAR);
+    if (rgb.bands() == 1) rgb = rgb.bandjoin({rgb, rgb});
+    const int bands = rgb.bands(), w = rgb.width(), h = rgb.height();
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t, decltype(&g_free)> pixels(static_cast<std::uint8_t*>(rgb.write_to_memory(&size)),
+                                                            &g_free);
+    Box box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = pixels.get() + (std::size_t(y) * w + x) * bands;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs |= std::abs(p[c] - background[c]) > tolerance;
+            if (!differs) continue;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x + 1);
+            box.y1 = std::max(box.y1, y + 1);
+        }
+    }
+    return box.empty() ? Box{} : box;
+}
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << ")";
 }
 
 std::string ReadText(const std::string& path) {

@@ -52,6 +52,16 @@ Rgb PixelAt(const vips::VImage& image, int x, int y);
 ::testing::AssertionResult RegionIs(const vips::VImage& image, int x, int y, int w, int h, Rgb colour,
                                     int tolerance = 8);
 
+// The smallest rectangle holding every pixel that differs from `background` by
+// more than `tolerance` in some channel; x1 and y1 are one past the last.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const Box&) const = default;
+};
+Box InkBox(const vips::VImage& image, Rgb background, int tolerance = 40);
+std::ostream& operator<<(std::ostream& out, const Box& b);
+
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 std::vector<std::string> FilesIn(const std::string& folder);  // sorted names

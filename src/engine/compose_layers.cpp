@@ -1,0 +1,123 @@
+#include "compose_layers.h"
+
+#include <cmath>
+
+#include "load_and_fit.h"
+#include "picture_loader.h"
+#include "text_render.h"
+#include "watermark_position.h"
+
+namespace zamo {
+using vips::VImage;
+
+namespace {
+
+int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+// A layer file as RGBA at its own size, or why it cannot be read.
+Result<VImage> LoadLayer(const std::string& path, FailedStep step) {
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    Result<VImage> image = header ? LoadPicture(path, header.value()) : Result<VImage>(header.error());
+    if (!image) {
+        EngineError e = image.error();
+        e.step = step;
+        return e;
+    }
+    VImage rgba = image.value();
+    if (rgba.bands() == 3) rgba = rgba.bandjoin_const({255.0});
+    try {
+        return rgba.copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        EngineError e = DecodeError();
+        e.step = step;
+        return e;
+    }
+}
+
+// `layer` (RGBA) laid over `canvas` (RGB) with its top-left corner at x, y;
+// whatever falls outside the canvas is cut off.
+VImage Over(const VImage& canvas, const VImage& layer, int x, int y) {
+    const VImage placed = layer.embed(x, y, canvas.width(), canvas.height(),
+                                      VImage::option()->set("extend", VIPS_EXTEND_BACKGROUND)->set("background", 0.0));
+    return canvas.bandjoin_const({255.0})
+        .composite2(placed, VIPS_BLEND_MODE_OVER)
+        .extract_band(0, VImage::option()->set("n", 3))
+        .cast(VIPS_FORMAT_UCHAR);
+}
+
+VImage StretchTo(const VImage& layer, int width, int height) {
+    const VImage premultiplied = layer.premultiply();
+    VImage out = premultiplied.resize(double(width) / layer.width(),
+                                      VImage::option()
+                                          ->set("vscale", double(height) / layer.height())
+                                          ->set("kernel", VIPS_KERNEL_LANCZOS3))
+                     .unpremultiply()
+                     .cast(VIPS_FORMAT_UCHAR);
+    if (out.width() != width || out.height() != height)
+        out = out.embed(0, 0, width, height, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return out;
+}
+
+void DrawBorder(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors) {
+    if (!HasBorder(job)) return;
+    Result<VImage> border = LoadLayer(job.borderFile, FailedStep::Border);
+    if (!border) {
+        errors.push_back(border.error());
+        return;
+    }
+    canvas = Over(canvas, StretchTo(border.value(), canvas.width(), canvas.height()), 0, 0);
+}
+
+void DrawImageWatermark(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors) {
+    if (!job.imageWatermark || job.watermarkImage.empty()) return;
+    Result<VImage> mark = LoadLayer(job.watermarkImage, FailedStep::Watermark);
+    if (!mark) {
+        errors.push_back(mark.error());
+        return;
+    }
+    const SizeF size{mark.value().width() * double(job.imageScale), mark.value().height() * double(job.imageScale)};
+    const PointD at = WatermarkOrigin(job.imagePosition, {double(canvas.width()), double(canvas.height())}, size,
+                                      {job.imagePosX, job.imagePosY}, Anchor::Centre);
+    const int w = RoundHalfEven(size.width);
+    const int h = RoundHalfEven(size.height);
+    if (w <= 0 || h <= 0) return;
+    const VImage layer = ApplyColorMatrix(StretchTo(mark.value(), w, h), job.watermarkMatrix);
+    canvas = Over(canvas, layer, RoundHalfEven(at.x), RoundHalfEven(at.y));
+}
+
+void DrawTextWatermark(VImage& canvas, const JobSettings& job) {
+    if (!job.textWatermark || job.watermarkText.empty()) return;
+    const TextMask text = RenderTextLine(job.watermarkText, job.fontName, PointsToPixels(job.textSize));
+    if (text.coverage.empty()) return;
+    const PointD at = WatermarkOrigin(job.textPosition, {double(canvas.width()), double(canvas.height())},
+                                      {double(text.width), double(text.height)}, {job.textPosX, job.textPosY},
+                                      Anchor::TopLeft);
+    const VImage coverage = VImage::new_from_memory(const_cast<std::uint8_t*>(text.coverage.data()),
+                                                    text.coverage.size(), text.width, text.height, 1,
+                                                    VIPS_FORMAT_UCHAR);
+    const std::uint32_t c = job.textColor;  // red in the low byte
+    const VImage ink = coverage.new_from_image({double(c & 0xFF), double((c >> 8) & 0xFF), double((c >> 16) & 0xFF)})
+                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                           .bandjoin(coverage);
+    canvas = Over(canvas, ink, RoundHalfEven(at.x), RoundHalfEven(at.y)).copy_memory();
+}
+
+}  // namespace
+
+Composed ComposeLayers(const VImage& input, const JobSettings& job) {
+    Composed result{input, {}};
+    try {
+        DrawBorder(result.canvas, job, result.errors);
+        DrawImageWatermark(result.canvas, job, result.errors);
+        DrawTextWatermark(result.canvas, job);
+        result.canvas = result.canvas.copy_memory();
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        result.errors.push_back({FailedStep::Watermark, kInvalidParameter, "图层无法绘制"});
+        result.canvas = input;
+    }
+    return result;
+}
+
+}  // namespace zamo

@@ -1,0 +1,31 @@
+#pragma once
+// One line of watermark text, laid out and rendered by Pango into a coverage
+// mask the size of the text's logical box (its advance width and line height).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zamo {
+
+struct TextMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;  // width * height, top-down, 0 = no ink
+};
+
+// Renders `text` in the font family `family` at `pixelSize` pixels. Line
+// breaks are printed as spaces: the text is always one line. The text is
+// plain text, never markup. Characters the family lacks (Chinese in a Latin
+// face) come from an installed face that has them.
+TextMask RenderTextLine(const std::string& text, const std::string& family, double pixelSize);
+
+// Point sizes are given at 96 dots per inch: 9 pt = 12 px.
+inline double PointsToPixels(double points) { return points * 96.0 / 72.0; }
+
+// Adds the aliases of `configFile` (a fontconfig file) to the process's font
+// configuration, so that Windows face names such as 宋体 find the installed
+// face of the same style. Call before the first text is rendered.
+bool LoadFontAliases(const std::string& configFile);
+
+}  // namespace zamo
