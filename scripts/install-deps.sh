@@ -11,6 +11,8 @@ packages=(
   libvips-dev libvips-tools libfontconfig-dev libpango1.0-dev libcairo2-dev
   # Chinese text in watermarks and in the window
   fonts-wqy-microhei fonts-arphic-uming fontconfig
+  # the window program
+  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
   # tests
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ascii_case.h"
+#include "cimage_image.h"
 #include "compose_layers.h"
 #include "load_and_fit.h"
 #include "output_name.h"
@@ -14,8 +15,13 @@ namespace zamo {
 Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath) {
     Result<vips::VImage> fitted = LoadAndFit(job, sourcePath);
     if (!fitted) return fitted.error();
-    const vips::VImage turned = RotatePic(fitted.value(), job.rotationMode);
-    Composed composed = ComposeLayers(turned, job);
+    vips::VImage canvas = RotatePic(fitted.value(), job.rotationMode);
+    if (job.blurAmount != 0) {
+        Cimage pixels = CimageFromImage(canvas);
+        pixels.FastBlur(job.blurAmount);
+        if (!pixels.IsEmpty()) canvas = ImageFromCimage(pixels);
+    }
+    Composed composed = ComposeLayers(canvas, job);
     return Rendered{composed.canvas, std::move(composed.errors)};
 }
 

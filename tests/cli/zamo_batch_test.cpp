@@ -75,6 +75,29 @@ TEST_F(ZamoBatchTest, FailuresGiveExitOneAndTheErrorLogInListOrder) {
     EXPECT_EQ(test::FilesIn(dir_ / "out"), (std::vector<std::string>{"ErrorLog.txt", "a.JPG", "b.JPG", "c.JPG"}));
 }
 
+TEST_F(ZamoBatchTest, JobFileAppliesBorderWatermarksAndRotation) {
+    std::filesystem::create_directory(dir_.path() / "bk");
+    vips::VImage frame = test::Solid(50, 50, kBlue).bandjoin_const({255.0}).copy_memory();
+    frame.draw_rect({0, 0, 0, 0}, 5, 5, 40, 40, vips::VImage::option()->set("fill", true));
+    frame.pngsave((dir_ / "bk/frame.png").c_str());
+    test::Solid(40, 20, kRed).pngsave((dir_ / "logo.png").c_str());
+    test::WriteText(dir_ / "job.ini",
+                    "[Job]\nsizeMode=7\nwidth=300\nheight=200\nborderFile=bk/frame.png\nrotationMode=2\n"
+                    "imageWatermark=1\nwatermarkImage=logo.png\nwatermarkOpacity=100\nimagePosition=4\n"
+                    "textWatermark=1\nwatermarkText=小店\ntextSize=14\ntextColor=#000000\ntextPosition=2\n"
+                    "outputFormat=PNG\n");
+    const Ran ran = RunBatch("--quiet --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "in/b.gif"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    const auto out = vips::VImage::new_from_file((dir_ / "out/b.PNG").c_str()).copy_memory();
+    ASSERT_EQ(out.width(), 200) << "turned a quarter: 300 x 200 becomes 200 x 300";
+    ASSERT_EQ(out.height(), 300);
+    EXPECT_TRUE(test::RegionIs(out, 0, 282, 200, 18, kBlue, 8)) << "the frame, drawn after turning";
+    EXPECT_TRUE(test::RegionIs(out, 182, 0, 18, 300, kBlue, 8));
+    EXPECT_TRUE(test::RegionIs(out, 80, 140, 40, 20, kRed, 0)) << "the logo in the centre";
+    EXPECT_FALSE(test::InkBox(out.extract_area(5, 5, 60, 30), kBlue, 90).empty()) << "text top left";
+}
+
 TEST_F(ZamoBatchTest, WithoutTheLogOptionNoLogFileIsWritten) {
     test::WriteText(dir_ / "in/broken.jpg", "garbage");
     const Ran ran = RunBatch("--quiet --out " + Q(dir_ / "out") + " " + Q(dir_ / "in/broken.jpg"));

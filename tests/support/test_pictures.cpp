@@ -78,7 +78,7 @@ Rgb PixelAt(const VImage& image, int x, int y) {
 ::testing::AssertionResult RegionIs(const VImage& image, int x, int y, int w, int h, Rgb colour,
                                     int tolerance) {
     VImage region = image.extract_area(x, y, w, h).cast(VIPS_FORMAT_UCHAR);
-    if (region.bands() == 1) region = region.bandjoin({region, region});
+    if (region.bands() == 1) region = vips::VImage::bandjoin({region, region, region});
     const int bands = region.bands();
     std::size_t size = 0;
     std::unique_ptr<std::uint8_t, decltype(&g_free)> pixels(
@@ -101,7 +101,7 @@ Rgb PixelAt(const VImage& image, int x, int y) {
 
 Box InkBox(const VImage& image, Rgb background, int tolerance) {
     VImage rgb = image.cast(VIPS_FORMAT_UCHAR);
-    if (rgb.bands() == 1) rgb = rgb.bandjoin({rgb, rgb});
+    if (rgb.bands() == 1) rgb = vips::VImage::bandjoin({rgb, rgb, rgb});
     const int bands = rgb.bands(), w = rgb.width(), h = rgb.height();
     std::size_t size = 0;
     std::unique_ptr<std::uint8_t, decltype(&g_free)> pixels(static_cast<std::uint8_t*>(rgb.write_to_memory(&size)),

@@ -1,0 +1,60 @@
+#include "picture_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+using test::kBlue;
+using test::kRed;
+using test::kWhite;
+
+class PicturePipelineTest : public ::testing::Test {
+protected:
+    test::ScratchDir dir_;
+};
+
+TEST_F(PicturePipelineTest, TurnsAndBlursThePictureButNeverTheWatermark) {
+    // Source: left half blue, right half white; 200 x 100, kept at its size.
+    const std::string source = dir_ / "source.png";
+    test::ColumnBands(200, 100, {100, 200}, {kBlue, kWhite}).pngsave(source.c_str());
+    const std::string mark = dir_ / "mark.png";
+    test::Solid(20, 10, kRed).pngsave(mark.c_str());
+
+    JobSettings job;
+    job.sizeMode = kOriginalSize;
+    job.rotationMode = 2;  // clockwise: the blue half ends on top
+    job.blurAmount = 3;
+    job.imageWatermark = true;
+    job.watermarkImage = mark;
+    job.watermarkMatrix[3][3] = 1;
+    job.imagePosition = kBottomRight;
+
+    Result<Rendered> rendered = RenderPicture(job, source);
+    ASSERT_TRUE(rendered.ok());
+    ASSERT_TRUE(rendered.value().layerErrors.empty());
+    const vips::VImage out = rendered.value().canvas;
+    ASSERT_EQ(out.width(), 100);
+    ASSERT_EQ(out.height(), 200);
+    EXPECT_TRUE(test::RegionIs(out, 0, 0, 100, 90, kBlue, 0));
+    EXPECT_TRUE(test::RegionIs(out, 0, 110, 70, 90, kWhite, 0));
+    // The seam between the halves is blurred ...
+    const test::Rgb seam = test::PixelAt(out, 50, 100);
+    EXPECT_GT(seam[0], 20);
+    EXPECT_LT(seam[0], 235);
+    // ... the watermark, laid on afterwards on the turned canvas, is not.
+    EXPECT_TRUE(test::RegionIs(out, 75, 185, 20, 10, kRed, 0));
+}
+
+TEST_F(PicturePipelineTest, OutputPathsFollowTheNamingRules) {
+    JobSettings job;
+    job.outputFolder = "/out";
+    EXPECT_EQ(OutputPath(job, "/in/shoe.jpg", 3), "/out/shoe.JPG");
+    job.rename = true;
+    job.outputFormat = "BMP";
+    EXPECT_EQ(OutputPath(job, "/in/shoe.jpg", 3), "/out/Zamo_0003.bmp");
+}
+
+}  // namespace
+}  // namespace zamo
