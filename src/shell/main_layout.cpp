@@ -1,0 +1,43 @@
+#include "main_layout.h"
+
+namespace zamo {
+namespace {
+
+QRect PxRect(double left, double top, double width, double height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+}  // namespace
+
+MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g) {
+    // Outer window size, as the resize rules measure it.
+    const double W = client.width() * kTwipsPerPixel + g.frameExtraWidth;
+    const double H = client.height() * kTwipsPerPixel + g.frameExtraHeight;
+    MainLayout l;
+
+    const double statusWidth = W - g.panel5Width - g.panel5Left - 280;
+    l.statusPanelVisible = statusWidth >= 200;
+    l.statusPanel = PxRect(g.panel6Left, 0, statusWidth, g.bandHeight);
+
+    const double frameHeight = H - g.frame1Top - g.tipHeight - 1000;
+    l.frame1 = PxRect(g.frame1Left, g.frame1Top, g.frame1Width, frameHeight);
+    const double frame2Width = W - g.frame2Left - 300;
+    l.frame2 = PxRect(g.frame2Left, g.frame2Top, frame2Width, frameHeight);
+
+    const double tipTop = H - g.tipHeight - 900;
+    l.tipLine = PxRect(0, tipTop, W - g.promoWidth - 600, g.tipHeight);
+    l.promoLink = PxRect(W - g.promoWidth - 300, tipTop, g.promoWidth, g.tipHeight);
+
+    const double listHeight = frameHeight - 300;
+    l.list = PxRect(60, 200, g.frame1Width - 120, listHeight);
+    const double previewWidth = frame2Width - 200;
+    l.preview = PxRect(100, 200, previewWidth, listHeight);
+
+    l.rightBar = PxRect(previewWidth - g.frame3Width - 15, -90, g.frame3Width, listHeight + 65);
+    l.topBar = PxRect((previewWidth - g.frame4Width) / 2, -90, g.frame4Width, g.frame4Height);
+    l.webPanel = PxRect(-30, -30, previewWidth + 280, listHeight + 30);
+    l.noteBox = PxRect(200, listHeight - 600, previewWidth - 400, 330);
+    return l;
+}
+
+}  // namespace zamo

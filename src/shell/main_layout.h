@@ -1,0 +1,37 @@
+#pragma once
+// Where the main window's regions go for a given window size. The rules are
+// kept in twips (15 twips = 1 pixel) as the window was designed in them.
+
+#include <QRect>
+#include <QSize>
+
+namespace zamo {
+
+inline constexpr int kTwipsPerPixel = 15;
+inline int Px(double twips) { return int(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+
+// Fixed parts of the design, in twips.
+struct DesignGeometry {
+    int bandHeight = 1530;
+    int panel5Left = 9035, panel5Width = 1620;
+    int panel6Left = 10620;
+    int frame1Left = 0, frame1Top = 1485, frame1Width = 2325;
+    int frame2Left = 2325, frame2Top = 1485;
+    int tipHeight = 255;
+    int promoWidth = 1800;
+    int frame3Width = 1500;
+    int frame4Width = 5400, frame4Height = 420;
+    // The window frame around the client area (borders, caption, menu bar).
+    int frameExtraWidth = 240, frameExtraHeight = 870;
+};
+
+struct MainLayout {
+    bool statusPanelVisible = true;  // also decides whether the web panel may show
+    QRect statusPanel, frame1, frame2, tipLine, promoLink, list, preview, rightBar, topBar, webPanel, noteBox;
+};
+
+// `client` is the main window's client size in pixels; rectangles are in
+// pixels, the list and preview ones relative to their frames.
+MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g = {});
+
+}  // namespace zamo
