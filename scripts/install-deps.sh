@@ -12,7 +12,7 @@ packages=(
   # Chinese text in watermarks and in the window
   fonts-wqy-microhei fonts-arphic-uming fontconfig
   # the window program
-  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
+  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth x11-utils
   # tests
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers

@@ -1,0 +1,63 @@
+#pragma once
+// Renders the selected picture through the job on a worker thread for the
+// live preview. Requests may come faster than pictures render: only the
+// newest waiting request is kept, and results of requests that were
+// superseded are never delivered, so the preview always ends on the picture
+// last asked for and the window never waits.
+
+#include <QObject>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine_error.h"
+#include "job_settings.h"
+
+namespace zamo {
+
+// A rendered picture: 8-bit RGB rows, top first, no padding.
+struct PreviewPicture {
+    quint64 request = 0;
+    std::string path;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::optional<EngineError> error;      // the picture could not be made
+    std::vector<EngineError> layerErrors;  // border or watermark left out
+};
+
+class PreviewRenderer : public QObject {
+    Q_OBJECT
+public:
+    explicit PreviewRenderer(QObject* parent = nullptr);
+    ~PreviewRenderer() override;
+
+    // Queues a render and returns its number; an older waiting request is dropped.
+    quint64 Request(const JobSettings& job, const std::string& path);
+
+    // The number of the newest request; results for older ones are not delivered.
+    quint64 latest() const;
+
+Q_SIGNALS:
+    // Delivered on the receiver's thread, only for the newest request.
+    void rendered(const zamo::PreviewPicture& picture);
+
+private:
+    void Work();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<std::pair<JobSettings, std::string>> pending_;
+    quint64 latest_ = 0;
+    bool quit_ = false;
+    std::thread worker_;
+};
+
+}  // namespace zamo
+
+Q_DECLARE_METATYPE(zamo::PreviewPicture)

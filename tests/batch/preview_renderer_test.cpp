@@ -1,0 +1,61 @@
+#include "preview_renderer.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine_runtime.h"
+#include "test_pictures.h"
+
+using namespace zamo;
+
+class PreviewRendererTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::string Picture(const char* name, test::Rgb colour, int w, int h) {
+        const std::string path = dir_.filePath(name).toStdString();
+        test::Solid(w, h, colour).write_to_file(path.c_str());
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(StartEngine("preview-test", 1)); }
+
+    void onlyTheNewestRequestIsDelivered() {
+        PreviewRenderer renderer;
+        QSignalSpy spy(&renderer, &PreviewRenderer::rendered);
+        JobSettings job;
+        job.sizeMode = kOriginalSize;
+        std::vector<std::string> paths;
+        for (int i = 0; i < 8; ++i)
+            paths.push_back(Picture(qPrintable(QString("p%1.png").arg(i)), test::kRed, 400 + i, 300));
+        const std::string last = Picture("last.png", test::kBlue, 123, 45);
+        for (const std::string& p : paths) renderer.Request(job, p);
+        const quint64 newest = renderer.Request(job, last);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 10000);
+        QTest::qWait(300);  // anything stale would have arrived by now
+        QCOMPARE(spy.size(), 1);
+        const auto picture = spy.takeFirst().at(0).value<PreviewPicture>();
+        QCOMPARE(picture.request, newest);
+        QCOMPARE(picture.path, last);
+        QCOMPARE(picture.width, 123);
+        QCOMPARE(picture.height, 45);
+        QCOMPARE(int(picture.rgb.size()), 123 * 45 * 3);
+        QCOMPARE(int(picture.rgb[2]), 255);  // blue
+    }
+
+    void brokenPictureComesBackAsAnError() {
+        PreviewRenderer renderer;
+        QSignalSpy spy(&renderer, &PreviewRenderer::rendered);
+        renderer.Request(JobSettings{}, dir_.filePath("missing.jpg").toStdString());
+        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 10000);
+        const auto picture = spy.takeFirst().at(0).value<PreviewPicture>();
+        QVERIFY(picture.error.has_value());
+        QCOMPARE(picture.error->code, int(kFileNotFound));
+    }
+};
+
+QTEST_GUILESS_MAIN(PreviewRendererTest)
+#include "preview_renderer_test.moc"
