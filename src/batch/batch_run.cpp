@@ -64,6 +64,7 @@ void BatchRun::ProcessPicture(int index) {
     }
     if (auto error = SaveRendered(job_, rendered.value().canvas, outcome.outputPath)) {
         outcome.errorLines.push_back(ErrorLogLine(source, *error));
+        outcome.saveFailed = true;
         return;
     }
     outcome.saved = true;

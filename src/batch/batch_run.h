@@ -18,6 +18,7 @@ namespace zamo {
 struct PictureOutcome {
     bool processed = false;  // false when the run stopped before this picture
     bool saved = false;
+    bool saveFailed = false;  // rendered, but the file could not be written
     std::string outputPath;
     std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
 };

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -134,7 +135,11 @@ void MainWindow::BuildBand() {
     p = panels_[4];
     cmdDone_ = Make<QPushButton>(p, "cmdDone", {120, 180, 1380, 700}, QStringLiteral("开始处理"));
     cmdStop_ = Make<QPushButton>(p, "cmdStop", {120, 960, 1380, 450}, QStringLiteral("停止处理"));
-    cmdStop_->setVisible(false);
+    cmdStop_->setEnabled(false);
+    cmdStop_->setVisible(false);  // shown from the first run on
+    progress_ = Make<QProgressBar>(p, "progressRun", {120, 1425, 1380, 90});
+    progress_->setTextVisible(false);
+    progress_->setVisible(false);
 
     // Status.
     p = panels_[5];
@@ -273,6 +278,10 @@ void MainWindow::ConnectCommands() {
     }
     connect(lblNew_, &QLabel::linkActivated, this,
             [this] { OpenWebPage(WebPagePath(programFolder_, WebPage::Promotions)); });
+    connect(cmdDone_, &QPushButton::clicked, this, &MainWindow::StartRun);
+    connect(cmdStop_, &QPushButton::clicked, this, &MainWindow::StopRun);
+    connect(&run_, &BackgroundRun::pictureFinished, this, &MainWindow::OnPictureFinished);
+    connect(&run_, &BackgroundRun::finished, this, &MainWindow::OnRunFinished);
     connect(web_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { OpenWebPage(url.toString()); });
 }
 
@@ -292,8 +301,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     job_.watermarkImage.clear();
     job_.imageScale = 1.0f;
     const QString workingRoot = WorkingRoot(programFolder_);
-    job_.outputFolder = QDir(workingRoot).filePath(QStringLiteral("zp")).toStdString();
-    lOut_->setText(QStringLiteral("输出文件夹:") + QString::fromStdString(job_.outputFolder));
+    SetOutputFolder(QDir(workingRoot).filePath(QStringLiteral("zp")));
     imgM_->setGeometry(0, 0, picImg_->width(), picImg_->height());
 
     const QStringList positions = {QStringLiteral("右下"), QStringLiteral("左下"), QStringLiteral("左上"),
@@ -328,6 +336,11 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     ShowTip(kNotice);
     MakeWorkingFolders(workingRoot);
     if (app_.bNewVer) StartUpdater();
+}
+
+void MainWindow::SetOutputFolder(const QString& folder) {
+    job_.outputFolder = folder.toStdString();
+    lOut_->setText(QStringLiteral("输出文件夹:") + folder);
 }
 
 void MainWindow::ShowTip(const QString& text) { lInfo_->setText(TipText(text)); }

@@ -6,8 +6,10 @@
 #include <QMainWindow>
 
 #include "app_settings.h"
+#include "background_run.h"
 #include "job_settings.h"
 #include "main_layout.h"
+#include "run_rules.h"
 
 class QAction;
 class QCheckBox;
@@ -15,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -45,8 +48,25 @@ public:
 
     static QString Title();
 
+    // The job as the controls hold it now: the record plus the values that
+    // stay in the controls (size boxes, positions, renaming, format, upload).
+    JobSettings CurrentJob() const;
+    BackgroundRun& run() { return run_; }
+
+    // The folder that receives the run's pictures (the output-folder chooser sets it).
+    void SetOutputFolder(const QString& folder);
+
+    // The start and stop buttons.
+    void StartRun();
+    void StopRun();
+
+Q_SIGNALS:
+    void startRefused(zamo::StartRefusal refusal);
+    void runFinished();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildBand();
@@ -61,12 +81,17 @@ private:
     void ShowToolbox();
     void OpenOptions();
     void StartUpdater();
+    void OnPictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
+    void OnRunFinished();
+    void ShowPicture(const QString& path);
 
     SettingsStore& store_;
     QString programFolder_;
     JobSettings job_;
     AppSettings app_;
     int skin_ = 16;
+    BackgroundRun run_;
+    bool runUploads_ = false;
     DesignGeometry geometry_;
 
     QHash<QString, QAction*> actions_;
@@ -88,6 +113,7 @@ private:
     QLineEdit* txtPicTxt_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
+    QProgressBar* progress_;
 };
 
 }  // namespace zamo

@@ -1,0 +1,73 @@
+#include "background_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QMetaObject>
+
+#include <filesystem>
+
+namespace zamo {
+
+bool FolderIsWritable(const std::string& folder) {
+    std::string probe = (std::filesystem::path(folder) / ".zamo-write-test.XXXXXX").string();
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, "x", 1) == 1;
+    close(fd);
+    unlink(probe.c_str());
+    return ok;
+}
+
+BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
+
+BackgroundRun::~BackgroundRun() {
+    if (run_) run_->RequestStop();
+    Join();
+}
+
+void BackgroundRun::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, int workers) {
+    if (running_) return false;
+    Join();
+    std::vector<std::string> sources;
+    for (const QString& p : pictures) sources.push_back(p.toStdString());
+    run_ = std::make_unique<BatchRun>(job, std::move(sources), workers);
+    folderUnwritable_ = false;
+    running_ = true;
+    const std::string folder = job.outputFolder;
+    thread_ = std::thread([this, folder] {
+        run_->Run([this, folder](const BatchProgress& p) {
+            // A save that failed may mean the whole folder is gone, full or
+            // read-only: then every other picture would fail the same way.
+            if (p.outcome->saveFailed && !FolderIsWritable(folder)) {
+                folderUnwritable_ = true;
+                run_->RequestStop();
+            }
+            const QString output = QString::fromStdString(p.outcome->outputPath);
+            const bool saved = p.outcome->saved;
+            QMetaObject::invokeMethod(this, [this, p, output, saved] {
+                Q_EMIT pictureFinished(p.index, p.done, p.total, output, saved);
+            }, Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(this, [this] {
+            running_ = false;
+            Join();
+            Q_EMIT finished();
+        }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void BackgroundRun::RequestStop() {
+    if (run_) run_->RequestStop();
+}
+
+std::vector<std::string> BackgroundRun::ErrorLines() const { return run_ ? run_->ErrorLines() : std::vector<std::string>{}; }
+
+bool BackgroundRun::HadErrors() const { return run_ && run_->HadErrors(); }
+
+}  // namespace zamo

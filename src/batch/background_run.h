@@ -1,0 +1,53 @@
+#pragma once
+// A batch run for the window: the run's workers go on off the window's
+// thread and report each finished picture back to it.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "batch_run.h"
+#include "job_settings.h"
+
+namespace zamo {
+
+class BackgroundRun : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundRun(QObject* parent = nullptr);
+    ~BackgroundRun() override;  // stops a run in progress and waits for its pictures
+
+    // Starts a run unless one is going on; returns false then.
+    bool Start(const JobSettings& job, const QStringList& pictures, int workers);
+    // The pictures in progress finish; no other starts.
+    void RequestStop();
+    bool running() const { return running_; }
+
+    // After `finished`: the run's results.
+    std::vector<std::string> ErrorLines() const;
+    bool HadErrors() const;
+    // True when the run stopped because its output folder cannot be written at all.
+    bool outputFolderUnwritable() const { return folderUnwritable_; }
+
+Q_SIGNALS:
+    void pictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
+    void finished();
+
+private:
+    void Join();
+
+    std::unique_ptr<BatchRun> run_;
+    std::thread thread_;
+    std::atomic<bool> folderUnwritable_{false};
+    bool running_ = false;
+};
+
+// True when a file can be created in `folder` (it is removed again).
+bool FolderIsWritable(const std::string& folder);
+
+}  // namespace zamo

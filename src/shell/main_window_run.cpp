@@ -1,0 +1,160 @@
+// The main window's side of a batch run: the start checks, progress, stop
+// and the end of a run.
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+#include "atomic_file.h"
+#include "desktop_open.h"
+#include "error_log.h"
+#include "main_window.h"
+#include "run_rules.h"
+
+namespace zamo {
+
+JobSettings MainWindow::CurrentJob() const {
+    JobSettings job = job_;
+    job.sizeMode = cmbSize_->currentIndex();
+    job.width = txtW_->text().toFloat();
+    job.height = txtH_->text().toFloat();
+    job.textPosition = cmbPos_->currentIndex();
+    job.imagePosition = cmbPosImg_->currentIndex();
+    job.textWatermark = chkInfoTxt_->isChecked();
+    job.imageWatermark = chkInfoImg_->isChecked();
+    job.rename = chkRM_->isChecked();
+    job.renamePrefix = txtFileName_->text().toStdString();
+    bool ok = false;
+    const int digits = txtNum_->text().toInt(&ok);
+    job.digits = ok ? digits : 0;
+    job.outputFormat = cmbEncode_->currentText().toStdString();
+    job.upload = chkFtp_->isChecked();
+    job.saveErrorLog = app_.bSaveErr;
+    return job;
+}
+
+void MainWindow::StartRun() {
+    if (run_.running()) return;
+    StartState state;
+    state.pictures = lstFile_->count();
+    state.sizeMode = cmbSize_->currentIndex();
+    state.sizeModeCount = cmbSize_->count();
+    state.widthText = txtW_->text();
+    state.heightText = txtH_->text();
+    state.outputFolder = QString::fromStdString(job_.outputFolder);
+    state.upload = chkFtp_->isChecked();
+    const StartRefusal refusal = CheckRunStart(state);
+    if (refusal != StartRefusal::None) {
+        QMessageBox::critical(this, Title(), RefusalMessage(refusal));
+        if (refusal == StartRefusal::ZeroSize) {
+            txtW_->setFocus();
+            txtW_->selectAll();
+        }
+        Q_EMIT startRefused(refusal);
+        return;
+    }
+    if (ShouldAskToMinimise(state.pictures, state.upload) &&
+        QMessageBox::question(this, Title(),
+                              QStringLiteral("处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        showMinimized();
+    }
+
+    cmdStop_->setVisible(true);
+    cmdStop_->setEnabled(true);
+    cmdDone_->setEnabled(false);
+    progress_->setRange(0, state.pictures);
+    progress_->setValue(0);
+    progress_->setVisible(true);
+    runUploads_ = state.upload;
+
+    QStringList pictures;
+    for (int i = 0; i < lstFile_->count(); ++i) pictures << lstFile_->item(i)->text();
+    QDir().mkpath(state.outputFolder);
+    run_.Start(CurrentJob(), pictures, QThread::idealThreadCount());
+}
+
+void MainWindow::StopRun() {
+    run_.RequestStop();
+    cmdDone_->setEnabled(true);
+    cmdStop_->setEnabled(false);
+}
+
+void MainWindow::OnPictureFinished(int, int done, int total, const QString& outputPath, bool saved) {
+    cmdDone_->setText(ProgressCaption(done, total));
+    progress_->setValue(done);
+    if (saved) ShowPicture(outputPath);
+}
+
+// Shows a finished picture in the preview, fitted into the preview box.
+void MainWindow::ShowPicture(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const QSize box = picImg_->size();
+    if (!size.isValid() || box.isEmpty()) return;
+    const QSize shown = size.width() > box.width() || size.height() > box.height()
+                            ? size.scaled(box, Qt::KeepAspectRatio)
+                            : size;
+    reader.setScaledSize(shown);
+    const QImage image = reader.read();
+    if (image.isNull()) return;
+    imgM_->setPixmap(QPixmap::fromImage(image));
+    imgM_->setGeometry((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2, shown.width(),
+                       shown.height());
+    imgM_->setVisible(true);
+}
+
+void MainWindow::OnRunFinished() {
+    const QString folder = QString::fromStdString(job_.outputFolder);
+    if (run_.outputFolderUnwritable()) {
+        QMessageBox::critical(this, Title(),
+                              QStringLiteral("无法写入输出文件夹:") + folder +
+                                  QStringLiteral("\r\n文件夹不存在、已满或没有写入权限。处理已停止,请重新设置输出文件夹。"));
+    }
+    if (app_.bAutoODir) OpenFolder(folder);
+    if (isMinimized()) showMaximized();
+
+    bool warn = false;
+    if (run_.HadErrors() && app_.bSaveErr) {
+        const std::string text = ErrorLogText(run_.ErrorLines());
+        const QString logPath = QDir(folder).filePath(QString::fromLatin1(kErrorLogFileName));
+        WriteBytesAtomically(logPath.toStdString(), {text.begin(), text.end()});
+        if (QMessageBox::question(this, Title(),
+                                  QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
+                                      QStringLiteral("。\r\n现在查看错误记录吗？"),
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            OpenTextFile(logPath);
+        }
+        warn = true;
+    }
+    ShowTip(ClosingMessage(runUploads_, warn));
+    cmdDone_->setText(QStringLiteral("开始处理"));
+    cmdDone_->setEnabled(true);
+    cmdStop_->setEnabled(false);
+    progress_->setVisible(false);
+    Q_EMIT runFinished();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (run_.running() &&
+        QMessageBox::question(this, Title(), QStringLiteral("正在处理图片,确定要停止处理并退出吗？"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    // Pictures in progress finish; every output is renamed into place whole.
+    run_.RequestStop();
+    event->accept();
+}
+
+}  // namespace zamo
