@@ -1,0 +1,239 @@
+#include "job_panel_rules.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zamo {
+namespace {
+
+constexpr int kAbbreviateFrom = 23;  // characters
+constexpr int kAbbreviateHead = 3;
+constexpr int kAbbreviateTail = 17;
+
+std::optional<int> RoundedWithin(double value, double low, double high) {
+    const double rounded = std::nearbyint(value);  // halves to even
+    if (rounded < low || rounded > high) return std::nullopt;
+    return static_cast<int>(rounded);
+}
+
+QString ShortestDecimal(float value) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed);
+    if (error != std::errc()) return QString::number(value);
+    return QString::fromLatin1(buffer.data(), end - buffer.data());
+}
+
+QString WithoutLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+}  // namespace
+
+std::optional<SizePreset> SizePresetFor(int index) {
+    switch (index) {
+    case 0:
+        return SizePreset{QStringLiteral("限制宽度"), QStringLiteral("500"), QStringLiteral("0"), true, false,
+                          QStringLiteral("【提示】输入图片宽度,高度将按原图片比例自动换算。")};
+    case 1:
+        return SizePreset{QStringLiteral("主图310X310"), QStringLiteral("310"), QStringLiteral("310"), false, false, {}};
+    case 2:
+        return SizePreset{QStringLiteral("主图500X500"), QStringLiteral("500"), QStringLiteral("500"), false, false, {}};
+    case 3:
+        return SizePreset{QStringLiteral("招牌950X120"), QStringLiteral("950"), QStringLiteral("120"), false, false, {}};
+    case 4:
+        return SizePreset{QStringLiteral("店标100X100"), QStringLiteral("100"), QStringLiteral("100"), false, false, {}};
+    case 5:
+        return SizePreset{QStringLiteral("适应边框尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
+    case 6:
+        return SizePreset{QStringLiteral("图片原始尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
+    case 7:
+        return SizePreset{QStringLiteral("自定义尺寸..."), QStringLiteral("400"), QStringLiteral("300"), true, true,
+                          QStringLiteral("【提示】请输入图片宽度和高度。")};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> NumberFromText(const QString& text) {
+    static const QRegularExpression kNumber(
+        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!kNumber.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> OpacityFromText(const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number) return std::nullopt;
+    return static_cast<float>(*number / 100.0);
+}
+
+std::optional<int> TextSizeFromText(const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number) return std::nullopt;
+    return RoundedWithin(*number, std::numeric_limits<std::int16_t>::min(),
+                         std::numeric_limits<std::int16_t>::max());
+}
+
+std::optional<float> ChannelWeightFromText(const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number) return std::nullopt;
+    return static_cast<float>(*number);
+}
+
+std::optional<float> StartCoordinateFromText(const QString& text) {
+    return ChannelWeightFromText(text);
+}
+
+std::optional<int> BlurAmountFromAnswer(const QString& answer) {
+    const auto number = NumberFromText(answer);
+    if (!number) return std::nullopt;
+    const double whole = std::trunc(*number);
+    if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(whole);
+}
+
+std::optional<int> MirroredBarValue(double number) {
+    if (!std::isfinite(number)) return std::nullopt;
+    return RoundedWithin(kMirrorBarMax - std::nearbyint(number), kMirrorBarMin, kMirrorBarMax);
+}
+
+QString MirroredBoxText(int barValue) { return QString::number(kMirrorBarMax - barValue); }
+
+float ImageScaleForPosition(int position) {
+    // The first band's lowest step also stands for the bar's bottom end.
+    const int v = std::clamp(position, kScaleBarMin + 1, kScaleBarMax);
+    if (v <= 0) return 1.0f + static_cast<float>(v) / 20.0f;
+    if (v <= 10) return 1.0f + static_cast<float>(v) / 10.0f;
+    return 1.0f + static_cast<float>(v) / 5.0f;
+}
+
+std::optional<QPointF> ParseStartPoint(const QString& answer) {
+    if (answer.size() < 3) return std::nullopt;
+    const QStringList parts = answer.split(QLatin1Char(','));
+    if (parts.size() != 2) return std::nullopt;
+    const auto x = NumberFromText(parts[0]);
+    const auto y = NumberFromText(parts[1]);
+    if (!x || !y || *x < 0 || *y < 0) return std::nullopt;
+    // The start point is kept in single precision.
+    return QPointF(static_cast<float>(*x), static_cast<float>(*y));
+}
+
+QString StartPointDefaultAnswer(float x, float y) {
+    return ShortestDecimal(x) + QLatin1Char(',') + ShortestDecimal(y);
+}
+
+QString AbbreviatePath(const QString& path) {
+    if (path.size() < kAbbreviateFrom) return path;
+    return path.left(kAbbreviateHead) + QStringLiteral("...") + path.right(kAbbreviateTail);
+}
+
+QString TextWatermarkLabel(const QString& text) {
+    if (text.isEmpty()) return QStringLiteral("文字水印:无");
+    return QStringLiteral("文字水印:") + WithoutLineBreaks(text);
+}
+
+QString ImageWatermarkLabel(const QString& path) {
+    if (path.isEmpty()) return QStringLiteral("图片水印:无");
+    return QStringLiteral("图片水印:") + AbbreviatePath(path);
+}
+
+QString OutputFolderLabel(const QString& folder) {
+    return QStringLiteral("输出文件夹:") + AbbreviatePath(folder);
+}
+
+QString WatermarkDateText(const QDate& date) {
+    return QStringLiteral("%1年%2月%3日").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month()).arg(date.day());
+}
+
+QString PresetColourName(int index) {
+    static const QString kNames[kPresetColourCount] = {
+        QStringLiteral("黑色"), QStringLiteral("白色"), QStringLiteral("红色"),
+        QStringLiteral("黄色"), QStringLiteral("蓝色"), QStringLiteral("绿色"),
+    };
+    if (index < 0 || index >= kPresetColourCount) return {};
+    return kNames[index];
+}
+
+QColor PresetColour(int index) {
+    static const QColor kColours[kPresetColourCount] = {
+        QColor(0, 0, 0),   QColor(255, 255, 255), QColor(255, 0, 0),
+        QColor(255, 255, 0), QColor(0, 0, 255),   QColor(0, 255, 0),
+    };
+    if (index < 0 || index >= kPresetColourCount) return QColor(0, 0, 0);
+    return kColours[index];
+}
+
+std::optional<int> ColourComponentFromText(const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number) return std::nullopt;
+    const auto component = RoundedWithin(*number, std::numeric_limits<std::int16_t>::min(),
+                                         std::numeric_limits<std::int16_t>::max());
+    if (!component || *component < 0) return std::nullopt;
+    return std::min(*component, 255);
+}
+
+std::optional<QColor> CustomColour(const QString& red, const QString& green, const QString& blue) {
+    const auto r = ColourComponentFromText(red);
+    const auto g = ColourComponentFromText(green);
+    const auto b = ColourComponentFromText(blue);
+    if (!r || !g || !b) return std::nullopt;
+    return QColor(*r, *g, *b);
+}
+
+std::uint32_t ToJobColour(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return static_cast<std::uint32_t>(rgb.red()) | static_cast<std::uint32_t>(rgb.green()) << 8 |
+           static_cast<std::uint32_t>(rgb.blue()) << 16;
+}
+
+QRect FitPreview(QSize picture, QSize box) {
+    if (picture.isEmpty() || box.isEmpty()) return {};
+    const qint64 pw = picture.width(), ph = picture.height();
+    const qint64 bw = box.width(), bh = box.height();
+    // pw / ph >= bw / bh, compared without division.
+    if (pw * bh >= bw * ph) {
+        if (pw > bw) {
+            const int h = std::max(1, static_cast<int>(std::nearbyint(double(bw) * double(ph) / double(pw))));
+            return QRect(0, static_cast<int>((bh - h) / 2), static_cast<int>(bw), h);
+        }
+    } else if (ph > bh) {
+        const int w = std::max(1, static_cast<int>(std::nearbyint(double(bh) * double(pw) / double(ph))));
+        return QRect(static_cast<int>((bw - w) / 2), 0, w, static_cast<int>(bh));
+    }
+    return QRect(static_cast<int>((bw - pw) / 2), static_cast<int>((bh - ph) / 2), static_cast<int>(pw),
+                 static_cast<int>(ph));
+}
+
+QPointF WatermarkFractions(QPoint handleCentre, QRect shownPicture) {
+    if (shownPicture.isEmpty()) return {0, 0};
+    const double x = double(handleCentre.x() - shownPicture.left()) / shownPicture.width();
+    const double y = double(handleCentre.y() - shownPicture.top()) / shownPicture.height();
+    return {std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
+}
+
+QPointF StartPointFromHandle(QPoint handleCentre, QRect shownPicture) {
+    const int centreX = shownPicture.left() + shownPicture.width() / 2;
+    const int centreY = shownPicture.top() + shownPicture.height() / 2;
+    return QPointF(handleCentre.x() - centreX, handleCentre.y() - centreY);
+}
+
+QPointF WatermarkNudgeStep(QSize shownPicture) {
+    return {shownPicture.width() > 0 ? 1.0 / shownPicture.width() : 0.0,
+            shownPicture.height() > 0 ? 1.0 / shownPicture.height() : 0.0};
+}
+
+}  // namespace zamo
