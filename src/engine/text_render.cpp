@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace zamo {
@@ -72,6 +73,7 @@ TextMask RenderTextLine(const std::string& text, const std::string& family, doub
 }
 
 bool LoadFontAliases(const std::string& configFile) {
+    if (!std::filesystem::is_regular_file(configFile)) return false;
     FcConfig* config = FcConfigGetCurrent();
     return config && FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue);
 }

@@ -24,6 +24,7 @@
 #include "border_list.h"
 #include "button_painter.h"
 #include "desktop_open.h"
+#include "list_panel.h"
 #include "menu_table.h"
 #include "options_dialog.h"
 #include "program_folder.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     BuildListAndPreview();
     BuildMenus();
     ConnectCommands();
+    BuildPanels();
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 
@@ -185,29 +187,31 @@ void MainWindow::BuildListAndPreview() {
     auto* hscSY = Make<QScrollBar>(r, "hscSY", {90, 420, 1320, 240});
     hscSY->setOrientation(Qt::Horizontal);
     hscSY->setRange(-20, 20);
-    const std::pair<const char*, const char*> channels[] = {{"cmdRGB_0", "红"}, {"cmdRGB_1", "绿"}, {"cmdRGB_2", "蓝"}};
-    x = 90;
-    for (const auto& [name, caption] : channels) {
-        Make<QPushButton>(r, name, {x, 750, 420, 330}, QString::fromUtf8(caption));
-        x += 450;
+    // Colour channels: each button over its weight box.
+    for (int i = 0; i < 3; ++i) {
+        const char* captions[] = {"红", "绿", "蓝"};
+        Make<QPushButton>(r, "", {90 + 450 * i, 720, 420, 300}, QString::fromUtf8(captions[i]))
+            ->setObjectName(QStringLiteral("cmdRGB_%1").arg(i));
+        Make<QLineEdit>(r, "", {90 + 450 * i, 1020, 420, 300}, QStringLiteral("1"))
+            ->setObjectName(QStringLiteral("txtRGB_%1").arg(i));
     }
-    Caption(r, QStringLiteral("透明:"), {90, 1170, 600, 300});
-    Make<QLineEdit>(r, "txtAlpha", {690, 1140, 450, 330}, QStringLiteral("80"));
-    auto* vsAlpha = Make<QScrollBar>(r, "vsAlpha", {1170, 1110, 240, 420});
+    Caption(r, QStringLiteral("透明:"), {90, 1410, 600, 300});
+    Make<QLineEdit>(r, "txtAlpha", {690, 1380, 450, 330}, QStringLiteral("80"));
+    auto* vsAlpha = Make<QScrollBar>(r, "vsAlpha", {1170, 1350, 240, 420});
     vsAlpha->setRange(0, 100);
     vsAlpha->setValue(20);
-    Caption(r, QStringLiteral("大小:"), {90, 1620, 600, 300});
-    Make<QLineEdit>(r, "txtSize", {690, 1590, 450, 330}, QStringLiteral("9"));
-    auto* vsSize = Make<QScrollBar>(r, "vsSize", {1170, 1560, 240, 420});
+    Caption(r, QStringLiteral("大小:"), {90, 1830, 600, 300});
+    Make<QLineEdit>(r, "txtSize", {690, 1800, 450, 330}, QStringLiteral("9"));
+    auto* vsSize = Make<QScrollBar>(r, "vsSize", {1170, 1770, 240, 420});
     vsSize->setRange(0, 100);
-    Caption(r, QStringLiteral("X-"), {90, 2070, 240, 300});
-    Make<QLineEdit>(r, "txtXp", {330, 2040, 1080, 330}, QStringLiteral("0"));
-    Caption(r, QStringLiteral("Y-"), {90, 2460, 240, 300});
-    Make<QLineEdit>(r, "txtYp", {330, 2430, 1080, 330}, QStringLiteral("0"));
+    Caption(r, QStringLiteral("X-"), {90, 2250, 240, 300});
+    Make<QLineEdit>(r, "txtXp", {330, 2220, 1080, 330}, QStringLiteral("0"));
+    Caption(r, QStringLiteral("Y-"), {90, 2610, 240, 300});
+    Make<QLineEdit>(r, "txtYp", {330, 2580, 1080, 330}, QStringLiteral("0"));
     const std::pair<const char*, const char*> commands[] = {
         {"cmdBW", "黑白效果"}, {"cmdOption", "选项"}, {"cmdPosNum", "输入坐标"},
         {"cmdSetPos", "设置起点"}, {"cmdSetP", "图片水印"}, {"cmdTSet", "文本水印"}};
-    int y = 2880;
+    int y = 3000;
     for (const auto& [name, caption] : commands) {
         Make<QPushButton>(r, name, {90, y, 1320, 360}, QString::fromUtf8(caption));
         y += 400;
@@ -323,14 +327,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     cmbBK_->setCurrentIndex(0);
     findChild<QLineEdit*>(QStringLiteral("txtSize"))->setText(QString::number(job_.textSize));
 
-    for (const QString& picture : commandLinePictures) lstFile_->addItem(picture);
-    if (lstFile_->count() > 0) {
-        lstFile_->setCurrentRow(lstFile_->count() - 1);
-        cmdDel_->setEnabled(true);
-        cmdClr_->setEnabled(true);
-        lFile_->setText(QStringLiteral("图片数量:%1个").arg(lstFile_->count()));
-        ShowWebPanel(false);
-    }
+    listPanel_->AppendAll(commandLinePictures);
 
     setWindowTitle(Title());
     ShowTip(kNotice);
@@ -342,6 +339,8 @@ void MainWindow::SetOutputFolder(const QString& folder) {
     job_.outputFolder = folder.toStdString();
     lOut_->setText(QStringLiteral("输出文件夹:") + folder);
 }
+
+void MainWindow::ShowNotice() { ShowTip(kNotice); }
 
 void MainWindow::ShowTip(const QString& text) { lInfo_->setText(TipText(text)); }
 

@@ -26,6 +26,9 @@ class QTextBrowser;
 
 namespace zamo {
 
+class JobPanel;
+class ListPanel;
+class PreviewPanel;
 class SettingsStore;
 
 class MainWindow : public QMainWindow {
@@ -39,6 +42,8 @@ public:
 
     // Writes one line into the tip line.
     void ShowTip(const QString& text);
+    // The notice about the program, shown at start and when the list empties.
+    void ShowNotice();
 
     QAction* action(const QString& name) const { return actions_.value(name); }
     QMenu* contextMenu(const QString& name) const { return contextMenus_.value(name); }
@@ -55,6 +60,15 @@ public:
 
     // The folder that receives the run's pictures (the output-folder chooser sets it).
     void SetOutputFolder(const QString& folder);
+
+    // Puts a whole job into the record and the controls (a loaded preset).
+    void ApplyJob(const JobSettings& job);
+    bool SaveJobFile(const QString& path) const;
+    bool LoadJobFile(const QString& path);
+
+    ListPanel& listPanel() { return *listPanel_; }
+    PreviewPanel& preview() { return *preview_; }
+    JobPanel& jobPanel() { return *jobPanel_; }
 
     // The start and stop buttons.
     void StartRun();
@@ -84,6 +98,12 @@ private:
     void OnPictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
     void OnRunFinished();
     void ShowPicture(const QString& path);
+    void BuildPanels();
+    QStringList ChoosePictures();
+    QString ChooseFolderOfPictures();
+    void ChooseOutputFolder();
+    void ChooseWatermark();
+    void FullScreenPreview();
 
     SettingsStore& store_;
     QString programFolder_;
@@ -91,6 +111,9 @@ private:
     AppSettings app_;
     int skin_ = 16;
     BackgroundRun run_;
+    ListPanel* listPanel_ = nullptr;
+    JobPanel* jobPanel_ = nullptr;
+    PreviewPanel* preview_ = nullptr;
     bool runUploads_ = false;
     DesignGeometry geometry_;
 

@@ -1,0 +1,119 @@
+#pragma once
+// frmDlg, the program's own folder and file chooser. One dialog serves three
+// purposes, chosen by the caller: 0 choose a folder, 1 choose pictures to add
+// to the picture list, 2 choose the image-watermark picture and its
+// transparency. Results go back into the job and the settings store, through
+// chosenPictures() and through signals; the caller reads them after exec().
+//
+// The folder that counts for OK is the opened one: a double click or Enter in
+// the folder list, a drive, "桌面", "我的文档" or "新建" opens a folder; a
+// single click only highlights it.
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "job_settings.h"
+
+class QComboBox;
+class QFileSystemModel;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QModelIndex;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QTreeView;
+
+namespace zamo {
+
+class SettingsStore;
+
+enum ChooserPurpose : int {
+    kChooseFolder = 0,
+    kChoosePictures = 1,
+    kChooseWatermark = 2,
+};
+
+// The chooser's preview of `path`: LoadAndFit at `size` on a copy of `job`
+// whose colour matrix diagonal [0][0], [1][1], [2][2] is 1 and whose rotation
+// is none; every other setting stays. A null image when it cannot be drawn.
+QImage ChooserPreview(const JobSettings& job, const QString& path, QSize size);
+
+class ChooserDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Opens `startFolder` in the folder list; a folder that does not exist (or
+    // an empty text) leaves it at the process's current folder.
+    ChooserDialog(int purpose, JobSettings& job, SettingsStore& store, const QString& startFolder,
+                  QWidget* parent = nullptr);
+
+    // The caller's preparation.
+    void setPrompt(const QString& text);
+    void setFilesEnabled(bool enabled);
+    void setPreviewVisible(bool visible);
+    void setTransparencyVisible(bool visible);
+
+    // The opened folder, as OK would use it.
+    QString openedFolder() const { return folder_; }
+    // Opens `folder` as a double click on it would. False, changing nothing,
+    // when it is not an existing folder.
+    bool openFolder(const QString& folder);
+    // The names the file list shows, top to bottom.
+    QStringList fileNames() const;
+
+    // Purpose 1, after OK: the selected files of the file list that pass
+    // IsPictureName, in the list's order, as opened folder + "/" + name. The
+    // caller adds them with AddPictureOnce. Empty after Cancel.
+    QStringList chosenPictures() const { return chosen_; }
+
+    void accept() override;
+    void reject() override;
+
+Q_SIGNALS:
+    // Purpose 2, on OK: the transparency text for the main window's txtAlpha.
+    void transparencyChosen(const QString& text);
+    // Purpose 2, on Cancel while no watermark picture was ever chosen: the
+    // main window unchecks chkInfoImg.
+    void watermarkCancelled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void fillDrives();
+    void selectDriveFor(const QString& folder);
+    void showOpenedFolder();
+    void onDriveChosen(int index);
+    void onFolderClicked();
+    void previewCurrentFile();
+    void openSpecialFolder(int location);
+    void makeNewFolder();
+    void onTransparencyScrolled(int value);
+
+    int purpose_;
+    JobSettings& job_;
+    SettingsStore& store_;
+    QString folder_;
+    QStringList chosen_;
+    QString previewed_;  // the file the preview shows
+    int alphaClicks_ = 0;
+    bool followOpened_ = false;  // keep the opened folder in view while the list loads
+    QTimer* followTimer_ = nullptr;
+
+    QPushButton *cmdDir0_, *cmdDir1_, *cmdDirNew_, *cmdOK_, *cmdCancel_;
+    QComboBox* drive1_;
+    QTreeView* dir1_;
+    QListView* file1_;
+    QFileSystemModel *dirModel_, *fileModel_;
+    QGroupBox *frmSY_, *frame1_;
+    QScrollBar* vScroll1_;
+    QLineEdit* txtSYAlpha_;
+    QLabel *label1_, *label2_, *image1_;
+};
+
+}  // namespace zamo

@@ -1,0 +1,477 @@
+// frmDlg as a user meets it: real widgets on the offscreen platform, real
+// folders and pictures in a scratch home folder, a real settings file.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+#include <vips/vips8>
+
+#include "chooser_dialog.h"
+#include "engine_runtime.h"
+#include "picture_list.h"
+#include "settings_store.h"
+
+using namespace zamo;
+
+namespace {
+
+template <typename T>
+T* Control(QWidget* dialog, const char* name) {
+    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (w == nullptr) qFatal("the dialog has no %s", name);
+    return w;
+}
+
+void WritePicture(const QString& path, int width, int height, std::vector<double> rgb) {
+    vips::VImage::black(width, height)
+        .new_from_image(rgb)
+        .cast(VIPS_FORMAT_UCHAR)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .write_to_file(QFile::encodeName(path).constData());
+}
+
+void Touch(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write("x");
+}
+
+// A settings file, a job and a folder of files for one dialog.
+struct Session {
+    Session() : store(settingsDir.filePath("Zamo.ini")) { folder = QDir(files.path()).canonicalPath(); }
+
+    std::unique_ptr<ChooserDialog> open(int purpose, const QString& start) {
+        auto dialog = std::make_unique<ChooserDialog>(purpose, job, store, start);
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get())) qFatal("the dialog did not show");
+        return dialog;
+    }
+    QString savedFolder() const { return store.contains(key::sODIR) ? store.readText(key::sODIR) : "<none>"; }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir files;
+    QString folder;
+    SettingsStore store;
+    JobSettings job;
+};
+
+// Waits until the file list shows `names`, in that order.
+bool WaitForFiles(ChooserDialog& dialog, const QStringList& names) {
+    if (QTest::qWaitFor([&] { return dialog.fileNames() == names; })) return true;
+    qWarning() << "the file list shows" << dialog.fileNames();
+    return false;
+}
+
+// The centre of `name`'s row in the file list, once it is laid out.
+QPoint FileRow(ChooserDialog& dialog, const QString& name) {
+    auto* view = Control<QListView>(&dialog, "File1");
+    const int row = int(dialog.fileNames().indexOf(name));
+    if (row < 0) qFatal("%s is not listed", qPrintable(name));
+    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+// A double click as the platform delivers it: press, release, double-click, release.
+void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+void ClickFile(ChooserDialog& dialog, const QString& name, Qt::KeyboardModifiers modifiers = {}) {
+    auto* view = Control<QListView>(&dialog, "File1");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, FileRow(dialog, name));
+}
+
+// A point on `folder`'s name in the folder list, scrolled into view.
+QPoint FolderRow(ChooserDialog& dialog, const QString& folder) {
+    auto* tree = Control<QTreeView>(&dialog, "Dir1");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex index = model->index(folder);
+    // The rows settle in the background (loading, sorting): take the place
+    // once two looks in a row agree.
+    QRect rect, previous;
+    QPoint at;
+    (void)QTest::qWaitFor([&] {
+        tree->scrollTo(index);
+        previous = rect;
+        rect = tree->visualRect(index);
+        at = QPoint(rect.left() + 4, rect.center().y());
+        return rect.isValid() && rect == previous && tree->viewport()->rect().contains(at) &&
+               tree->indexAt(at) == index;
+    });
+    if (tree->indexAt(at) != index) qFatal("%s is not shown in the folder list", qPrintable(folder));
+    return at;
+}
+
+}  // namespace
+
+class ChooserDialogTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folderPurpose_data();
+    void folderPurpose();
+    void fileListShowsPictureTypesInAnyCase();
+    void chosenPicturesFollowTheFileList();
+    void watermarkOk_data();
+    void watermarkOk();
+    void watermarkCancel();
+    void transparencyBarAndBox();
+    void previewOnFileClick();
+    void startFolderThatDoesNotExist();
+    void shortcutsDrivesAndNewFolder();
+    void nothingCutOff();
+};
+
+enum class FolderAction { OkAtStart, DoubleClickSub, ClickSubOnly, EnterOnSub, Cancel, EscInFolders, EscInFiles };
+Q_DECLARE_METATYPE(FolderAction)
+
+void ChooserDialogTest::folderPurpose_data() {
+    QTest::addColumn<FolderAction>("action");
+    QTest::addColumn<QString>("lastFolder");  // relative to the start folder; "<empty>" for ""
+    QTest::addColumn<QString>("saved");       // sODIR afterwards
+    QTest::newRow("OK keeps the start folder") << FolderAction::OkAtStart << "." << ".";
+    QTest::newRow("double click opens") << FolderAction::DoubleClickSub << "sub" << "sub";
+    QTest::newRow("single click only highlights") << FolderAction::ClickSubOnly << "." << ".";
+    QTest::newRow("Enter opens") << FolderAction::EnterOnSub << "sub" << "sub";
+    QTest::newRow("Cancel") << FolderAction::Cancel << "<empty>" << "<none>";
+    QTest::newRow("Esc in the folder list") << FolderAction::EscInFolders << "<empty>" << "<none>";
+    QTest::newRow("Esc in the file list") << FolderAction::EscInFiles << "<empty>" << "<none>";
+}
+
+void ChooserDialogTest::folderPurpose() {
+    QFETCH(FolderAction, action);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, saved);
+    Session s;
+    QVERIFY(QDir(s.folder).mkdir("sub"));
+    const QString sub = s.folder + "/sub";
+    s.job.lastFolder = s.folder.toStdString();
+    auto dialog = s.open(kChooseFolder, s.folder);
+    dialog->setPrompt(QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"));
+    dialog->setFilesEnabled(false);
+    dialog->setPreviewVisible(false);
+    QCOMPARE(dialog->openedFolder(), s.folder);
+    auto* tree = Control<QTreeView>(dialog.get(), "Dir1");
+    auto* label = Control<QLabel>(dialog.get(), "Label1");
+    QCOMPARE(label->text(), QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"));
+
+    switch (action) {
+    case FolderAction::OkAtStart:
+        break;
+    case FolderAction::DoubleClickSub:
+        DoubleClick(tree->viewport(), FolderRow(*dialog, sub));
+        break;
+    case FolderAction::ClickSubOnly:
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, FolderRow(*dialog, sub));
+        QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("sub"));
+        // The label names the folder the file list shows, not the clicked one.
+        QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder);
+        break;
+    case FolderAction::EnterOnSub:
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, FolderRow(*dialog, sub));
+        QTest::keyClick(tree, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        break;
+    case FolderAction::Cancel:
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdCancel"), Qt::LeftButton);
+        break;
+    case FolderAction::EscInFolders:
+        QTest::keyClick(tree, Qt::Key_Escape);
+        break;
+    case FolderAction::EscInFiles:
+        QTest::keyClick(Control<QListView>(dialog.get(), "File1"), Qt::Key_Escape);
+        break;
+    }
+    if (dialog->isVisible()) QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+
+    QVERIFY(!dialog->isVisible());
+    auto resolve = [&](const QString& rel) {
+        if (rel == "<empty>") return QString();
+        if (rel == "<none>") return rel;
+        return rel == "." ? s.folder : s.folder + "/" + rel;
+    };
+    QCOMPARE(QString::fromStdString(s.job.lastFolder), resolve(lastFolder));
+    QCOMPARE(s.savedFolder(), resolve(saved));
+    QCOMPARE(dialog->result(), int(action >= FolderAction::Cancel ? QDialog::Rejected : QDialog::Accepted));
+}
+
+void ChooserDialogTest::fileListShowsPictureTypesInAnyCase() {
+    Session s;
+    for (const char* name : {"a.jpg", "B.JPG", "c.png", "d.gif", "e.bmp", "h.Png", "f.tiff", "g.txt", "i.jpeg"})
+        Touch(s.folder + "/" + name);
+    QVERIFY(QDir(s.folder).mkdir("s.jpg"));
+    auto dialog = s.open(kChoosePictures, s.folder);
+    // Sorted by name, whatever the case.
+    QVERIFY(WaitForFiles(*dialog, {"a.jpg", "B.JPG", "c.png", "d.gif", "e.bmp", "h.Png"}));
+}
+
+void ChooserDialogTest::chosenPicturesFollowTheFileList() {
+    Session s;
+    for (const char* name : {"a.jpg", "b.jpg", "c.png", "d.gif"}) Touch(s.folder + "/" + name);
+    s.job.lastFolder = "/elsewhere";
+    auto dialog = s.open(kChoosePictures, s.folder);
+    const QStringList order = {"a.jpg", "b.jpg", "c.png", "d.gif"};
+    QVERIFY(WaitForFiles(*dialog, order));
+
+    // Picked from the bottom up; the result still follows the list.
+    ClickFile(*dialog, order[3]);
+    ClickFile(*dialog, order[2], Qt::ControlModifier);
+    ClickFile(*dialog, order[0], Qt::ControlModifier);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+
+    const QStringList expected = {s.folder + "/" + order[0], s.folder + "/" + order[2], s.folder + "/" + order[3]};
+    QCOMPARE(dialog->chosenPictures(), expected);
+    QCOMPARE(s.savedFolder(), s.folder);
+    QCOMPARE(s.job.lastFolder, std::string("/elsewhere"));
+
+    // One of the three is listed already: two are appended, in the file list's order.
+    PictureList list;
+    list.Append("/x.jpg");
+    list.Append(expected[1]);
+    for (const QString& path : dialog->chosenPictures()) list.AddPictureOnce(path);
+    QCOMPARE(list.entries(), QStringList({"/x.jpg", expected[1], expected[0], expected[2]}));
+
+    // Cancel chooses nothing, and a double click on a file is OK.
+    auto cancelled = s.open(kChoosePictures, s.folder);
+    QVERIFY(WaitForFiles(*cancelled, order));
+    ClickFile(*cancelled, order[1]);
+    QTest::keyClick(cancelled.get(), Qt::Key_Escape);
+    QVERIFY(cancelled->chosenPictures().isEmpty());
+    QCOMPARE(s.job.lastFolder, std::string("/elsewhere"));
+
+    auto doubled = s.open(kChoosePictures, s.folder);
+    QVERIFY(WaitForFiles(*doubled, order));
+    auto* view = Control<QListView>(doubled.get(), "File1");
+    DoubleClick(view->viewport(), FileRow(*doubled, order[1]));
+    QVERIFY(!doubled->isVisible());
+    QCOMPARE(doubled->chosenPictures(), QStringList({s.folder + "/" + order[1]}));
+}
+
+void ChooserDialogTest::watermarkOk_data() {
+    QTest::addColumn<QString>("file");  // clicked before OK; empty: none
+    QTest::addColumn<QString>("typed"); // typed into txtSYAlpha; empty: left as it is
+    QTest::addColumn<float>("opacity");
+    QTest::addColumn<QString>("signalled");
+    QTest::newRow("typed 35") << "m.png" << "35" << 0.35f << "35";
+    QTest::newRow("not a number keeps the opacity") << "m.png" << "abc" << 0.5f << "abc";
+    QTest::newRow("no file chosen") << "" << "" << 0.8f << "80";
+}
+
+void ChooserDialogTest::watermarkOk() {
+    QFETCH(QString, file);
+    QFETCH(QString, typed);
+    QFETCH(float, opacity);
+    QFETCH(QString, signalled);
+    Session s;
+    WritePicture(s.folder + "/m.png", 20, 10, {0, 0, 255});
+    s.job.lastFolder = "/keep";
+    if (typed == "abc") s.job.watermarkMatrix[3][3] = 0.5f;
+    auto dialog = s.open(kChooseWatermark, s.folder);
+    dialog->setPrompt(QStringLiteral("请选择要添加的水印图片。"));
+    dialog->setTransparencyVisible(true);
+    QVERIFY(Control<QGroupBox>(dialog.get(), "frmSY")->isVisible());
+    QVERIFY(WaitForFiles(*dialog, {"m.png"}));
+    QSignalSpy chosen(dialog.get(), &ChooserDialog::transparencyChosen);
+    QSignalSpy cancelled(dialog.get(), &ChooserDialog::watermarkCancelled);
+
+    if (!file.isEmpty()) ClickFile(*dialog, file);
+    if (!typed.isEmpty()) {
+        auto* box = Control<QLineEdit>(dialog.get(), "txtSYAlpha");
+        box->clear();
+        QTest::keyClicks(box, typed);
+    }
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+
+    QCOMPARE(s.job.watermarkMatrix[3][3], opacity);
+    QCOMPARE(QString::fromStdString(s.job.watermarkImage), s.folder + "/" + file);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.at(0).at(0).toString(), signalled);
+    QCOMPARE(cancelled.size(), 0);
+    QCOMPARE(s.savedFolder(), s.folder);
+    QCOMPARE(s.job.lastFolder, std::string("/keep"));
+}
+
+void ChooserDialogTest::watermarkCancel() {
+    for (const std::string& before : {std::string(), std::string("/sy/logo.png")}) {
+        Session s;
+        s.job.watermarkImage = before;
+        auto dialog = s.open(kChooseWatermark, s.folder);
+        QSignalSpy chosen(dialog.get(), &ChooserDialog::transparencyChosen);
+        QSignalSpy cancelled(dialog.get(), &ChooserDialog::watermarkCancelled);
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdCancel"), Qt::LeftButton);
+        QCOMPARE(cancelled.size(), before.empty() ? 1 : 0);
+        QCOMPARE(chosen.size(), 0);
+        QCOMPARE(s.job.watermarkImage, before);
+        QCOMPARE(s.job.watermarkMatrix[3][3], 0.8f);
+        QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
+    }
+}
+
+void ChooserDialogTest::transparencyBarAndBox() {
+    Session s;
+    auto dialog = s.open(kChooseWatermark, s.folder);
+    dialog->setTransparencyVisible(true);
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    auto* bar = Control<QScrollBar>(dialog.get(), "VScroll1");
+    auto* box = Control<QLineEdit>(dialog.get(), "txtSYAlpha");
+    QCOMPARE(bar->value(), 20);
+    QCOMPARE(box->text(), QStringLiteral("80"));
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(box->text(), QStringLiteral("100"));
+    QCOMPARE(QApplication::focusWidget(), box);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(box->text(), QStringLiteral("0"));
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(box->text(), QString::number(100 - bar->value()));
+
+    // The first click takes the whole text; later clicks just place the cursor.
+    const QString text = box->text();
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QCOMPARE(box->selectedText(), text);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QCOMPARE(box->selectedText(), QString());
+}
+
+void ChooserDialogTest::previewOnFileClick() {
+    Session s;
+    WritePicture(s.folder + "/red.jpg", 200, 100, {255, 0, 0});
+    QFile bad(s.folder + "/bad.png");
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    // Without the preview's own matrix diagonal and rotation the red would
+    // vanish and the picture would turn.
+    s.job.colorMatrix[0][0] = 0.0f;
+    s.job.rotationMode = 3;
+    auto dialog = s.open(kChoosePictures, s.folder);
+    QVERIFY(WaitForFiles(*dialog, {"bad.png", "red.jpg"}));
+    auto* image = Control<QLabel>(dialog.get(), "Image1");
+    auto* label = Control<QLabel>(dialog.get(), "Label1");
+    QCOMPARE(label->text(), QStringLiteral("请选择目录或文件。"));
+
+    ClickFile(*dialog, "red.jpg");
+    const QImage shown = image->pixmap().toImage();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown.width() <= image->width() && shown.height() <= image->height());
+    QVERIFY2(shown.width() > shown.height(), "a wide picture stays wide");
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    QVERIFY2(centre.red() > 200 && centre.green() < 60 && centre.blue() < 60, qPrintable(centre.name()));
+    QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder + "/red.jpg");
+
+    ClickFile(*dialog, "bad.png");
+    QVERIFY(image->pixmap().isNull());
+    QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder + "/bad.png");
+}
+
+void ChooserDialogTest::startFolderThatDoesNotExist() {
+    for (const QString& start : {QStringLiteral("/no/such/folder"), QString()}) {
+        Session s;
+        s.job.lastFolder = start.toStdString();
+        auto dialog = s.open(kChooseFolder, start);
+        QCOMPARE(dialog->openedFolder(), QDir::currentPath());
+        QVERIFY(!dialog->openFolder(s.folder + "/missing"));
+        QCOMPARE(dialog->openedFolder(), QDir::currentPath());
+    }
+}
+
+void ChooserDialogTest::shortcutsDrivesAndNewFolder() {
+    Session s;
+    const QString home = QDir::homePath();
+    auto dialog = s.open(kChooseFolder, s.folder);
+    auto* drives = Control<QComboBox>(dialog.get(), "Drive1");
+    QVERIFY(drives->findData(QStringLiteral("/")) >= 0);
+    QVERIFY(drives->findData(home) >= 0);
+
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdDir0"), Qt::LeftButton);
+    QCOMPARE(dialog->openedFolder(), home + "/Desktop");
+    QCOMPARE(drives->currentData().toString(), home);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdDir1"), Qt::LeftButton);
+    QCOMPARE(dialog->openedFolder(), home + "/Documents");
+
+    drives->setCurrentIndex(drives->findData(QStringLiteral("/")));
+    QCOMPARE(dialog->openedFolder(), QStringLiteral("/"));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdDir1"), Qt::LeftButton);
+
+    // "新建" beside an existing 新建文件夹 makes and opens the next name.
+    QVERIFY(QDir(home + "/Documents").mkdir(QStringLiteral("新建文件夹")));
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdDirNew"), Qt::LeftButton);
+    const QString made = home + QStringLiteral("/Documents/新建文件夹( 2)");
+    QVERIFY(QFileInfo(made).isDir());
+    QCOMPARE(dialog->openedFolder(), made);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(s.job.lastFolder), made);
+    QCOMPARE(s.savedFolder(), made);
+}
+
+void ChooserDialogTest::nothingCutOff() {
+    Session s;
+    auto dialog = s.open(kChooseWatermark, s.folder);
+    dialog->setTransparencyVisible(true);
+    dialog->setPrompt(QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"));
+    QCOMPARE(dialog->objectName(), QStringLiteral("frmDlg"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("文件夹/文件选择对话框"));
+    QVERIFY(dialog->width() >= 437 && dialog->height() >= 313);
+
+    const QList<QWidget*> all = dialog->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(dialog.get())) continue;
+        const QString name = w->objectName();
+        QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(name + " lies outside its parent"));
+        const QFontMetrics fm(w->font());
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            QVERIFY2(button->width() >= fm.horizontalAdvance(button->text()) + 10, qPrintable(name));
+            QVERIFY2(button->height() >= fm.height() + 2, qPrintable(name));
+        } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(name));
+            QVERIFY2(fm.horizontalAdvance(label->text().section(' ', 0, 0)) <= label->width(), qPrintable(name));
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            QVERIFY2(fm.horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(name));
+            // Below the title, inside the frame.
+            for (QWidget* inside : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(group->contentsRect().contains(inside->geometry()), qPrintable(inside->objectName()));
+        }
+    }
+    const QStringList names = {"cmdDir0", "cmdDir1", "cmdDirNew", "Drive1", "Dir1", "File1", "cmdOK", "cmdCancel",
+                               "frmSY", "VScroll1", "txtSYAlpha", "Label2", "Frame1", "Image1", "Label1"};
+    for (const QString& name : names) QVERIFY2(dialog->findChild<QWidget*>(name), qPrintable(name));
+    QCOMPARE(Control<QLabel>(dialog.get(), "Label2")->text(), QStringLiteral("0-完全透明 100-不透明"));
+}
+
+int main(int argc, char** argv) {
+    // A scratch home folder, so that the desktop and documents shortcuts and
+    // new folders stay inside the test.
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    const QString homePath = QDir(home.path()).canonicalPath();
+    qputenv("HOME", QFile::encodeName(homePath));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath + "/.config"));
+    QDir(homePath).mkdir("Desktop");
+    QDir(homePath).mkdir("Documents");
+
+    QApplication app(argc, argv);
+    if (!StartEngine(argv[0], 1)) return 1;
+    ChooserDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "chooser_dialog_test.moc"
