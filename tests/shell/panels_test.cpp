@@ -1,0 +1,237 @@
+// The list, the job panel and the live preview working together in the real
+// main window, with real pictures, on the offscreen platform.
+
+#include "test_pictures.h"  // the image library's headers before Qt's
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "job_file.h"
+#include "list_panel.h"
+#include "main_window.h"
+#include "preview_panel.h"
+#include "settings_store.h"
+
+using namespace zamo;
+
+class PanelsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<SettingsStore>> stores_;
+    int round_ = 0;
+
+    std::unique_ptr<MainWindow> Window(const QStringList& pictures = {}) {
+        const QString file = dir_.filePath(QString("settings-%1.ini").arg(++round_));
+        {
+            SettingsStore s(file);
+            s.writeFlag("bAutoODir", false);
+            s.writeFlag("bNewVer", false);
+        }
+        stores_.push_back(std::make_unique<SettingsStore>(file));
+        QDir(dir_.path()).mkpath("program/web");
+        auto w = std::make_unique<MainWindow>(*stores_.back(), dir_.filePath("program"));
+        w->resize(1000, 700);
+        w->show();
+        w->LoadStep(pictures);
+        return w;
+    }
+    QString Picture(const QString& name, int width, int height, test::Rgb colour = test::kGreen) {
+        const QString path = dir_.filePath(name);
+        test::Solid(width, height, colour).write_to_file(path.toStdString().c_str());
+        return path;
+    }
+    static bool WaitShown(QSignalSpy& spy) { return spy.wait(10000) || !spy.isEmpty(); }
+    static QLabel* Image(MainWindow& w) { return w.findChild<QLabel*>("imgM"); }
+    static void Press(QWidget* target, QEvent::Type type, QPoint at) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    }
+    static void Drag(QWidget* target, QPoint from, QPoint to) {
+        Press(target, QEvent::MouseButtonPress, from);
+        Press(target, QEvent::MouseMove, (from + to) / 2);
+        Press(target, QEvent::MouseButtonRelease, to);
+    }
+
+private Q_SLOTS:
+    void presetClickFillsTheBoxesAndRendersOnce() {
+        auto w = Window({Picture("p.png", 800, 600)});
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        QTest::qWait(200);
+        shown.clear();
+        w->findChild<QComboBox*>("cmbSize")->setCurrentIndex(2);
+        QCOMPARE(w->findChild<QLineEdit*>("txtW")->text(), QString("500"));
+        QCOMPARE(w->findChild<QLineEdit*>("txtH")->text(), QString("500"));
+        QVERIFY(!w->findChild<QLineEdit*>("txtW")->isEnabled());
+        QVERIFY(WaitShown(shown));
+        QTest::qWait(300);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(w->preview().picture().size(), QSize(500, 500));
+    }
+
+    void watermarkDragToTheCornerStoresWholeFractionsAndRendersOnce() {
+        auto w = Window({Picture("q.png", 400, 300)});
+        JobSettings job = w->CurrentJob();
+        job.textWatermark = true;
+        job.watermarkText = "Zamo";
+        job.textPosition = kCustomPosition;
+        w->ApplyJob(job);
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        QTest::qWait(200);
+        shown.clear();
+        QLabel* image = Image(*w);
+        Drag(image, QPoint(10, 10), QPoint(image->width(), image->height()));
+        QCOMPARE(w->job().textPosX, 1.0);
+        QCOMPARE(w->job().textPosY, 1.0);
+        QVERIFY(WaitShown(shown));
+        QTest::qWait(300);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!w->findChild<QLabel*>("lblPos")->isVisible());
+    }
+
+    void startPointDragToTheCentreIsZeroOnAnyReduction() {
+        for (QSize size : {QSize(3000, 2000), QSize(120, 90)}) {
+            auto w = Window({Picture(QString("s%1.png").arg(size.width()), size.width(), size.height())});
+            w->findChild<QComboBox*>("cmbSize")->setCurrentIndex(6);  // the picture's own size
+            QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+            QVERIFY(WaitShown(shown));
+            QTest::qWait(200);
+            w->action("mTRect")->trigger();
+            QLabel* image = Image(*w);
+            const QPoint centre(image->width() / 2, image->height() / 2);
+            Drag(image, centre + QPoint(5, 5), centre);
+            QCOMPARE(w->findChild<QLineEdit*>("txtXp")->text(), QString("0"));
+            QCOMPARE(w->findChild<QLineEdit*>("txtYp")->text(), QString("0"));
+            Drag(image, centre, centre + QPoint(10, 0));
+            QCOMPARE(w->findChild<QLineEdit*>("txtXp")->text(), QString("10"));
+        }
+    }
+
+    void arrowKeysMoveThroughTheListOrNudge() {
+        auto w = Window({Picture("k1.png", 64, 48), Picture("k2.png", 64, 48), Picture("k3.png", 64, 48)});
+        auto* list = w->findChild<QListWidget*>("lstFile");
+        auto* box = w->findChild<QWidget*>("picImg");
+        list->setCurrentRow(0);
+        QTest::keyClick(box, Qt::Key_Right);
+        QCOMPARE(list->currentRow(), 1);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 2);
+        QTest::keyClick(box, Qt::Key_Right);  // the last entry: only a beep
+        QCOMPARE(list->currentRow(), 2);
+        QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(list->currentRow(), 1);
+
+        w->action("mTRect")->trigger();  // now the keys nudge the start point
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(w->findChild<QLineEdit*>("txtXp")->text(), QString("1"));
+        QCOMPARE(w->findChild<QLineEdit*>("txtYp")->text(), QString("2"));
+    }
+
+    void dropsFollowTheirTarget() {
+        auto w = Window();
+        auto* list = w->findChild<QListWidget*>("lstFile");
+        auto* web = w->findChild<QTextBrowser*>("Web");
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(Picture("d1.png", 32, 32)), QUrl::fromLocalFile(dir_.filePath("notes.doc")),
+                       QUrl::fromLocalFile(Picture("d2.jpg", 32, 32))});
+        w->listPanel().Drop(files, DropTarget::Window);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentRow(), -1);  // the window does not select
+        QVERIFY(web->isVisible());
+        w->listPanel().Drop(files, DropTarget::List);
+        QCOMPARE(list->count(), 2);  // duplicates are refused
+
+        QMimeData more;
+        more.setUrls({QUrl::fromLocalFile(Picture("d3.gif", 32, 32)), QUrl::fromLocalFile(Picture("d4.bmp", 32, 32))});
+        w->listPanel().Drop(more, DropTarget::List);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->currentRow(), 3);
+        QVERIFY(!web->isVisible());
+        QCOMPARE(w->findChild<QLabel*>("lFile")->text(), QString("图片数量:4个"));
+
+        // Picture data becomes a BMP file; the user's clipboard is left alone.
+        QApplication::clipboard()->setText("what the user copied");
+        QMimeData picture;
+        picture.setImageData(QImage(20, 10, QImage::Format_RGB32));
+        w->listPanel().Drop(picture, DropTarget::PreviewBox);
+        QCOMPARE(list->count(), 5);
+        const QString dropped = list->item(4)->text();
+        QVERIFY(QFileInfo(dropped).fileName().startsWith("tempWL"));
+        QVERIFY(dropped.endsWith(".bmp"));
+        QCOMPARE(QImage(dropped).size(), QSize(20, 10));
+        QCOMPARE(QApplication::clipboard()->text(), QString("what the user copied"));
+    }
+
+    void brokenPictureShowsTheErrorTipAndTheWindowGoesOn() {
+        const QString broken = dir_.filePath("broken.jpg");
+        QFile f(broken);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("garbage");
+        f.close();
+        auto w = Window({broken});
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        QCOMPARE(shown.takeFirst().at(0).toBool(), true);
+        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
+                 QString("【错误提示】当前的图片不能被正确显示或是不可识别的图片格式。"));
+        w->listPanel().AppendAll({Picture("fine.png", 200, 100)});
+        QVERIFY(WaitShown(shown));
+        QCOMPARE(shown.takeLast().at(0).toBool(), false);
+        QVERIFY(w->findChild<QLabel*>("lInfo")->text().startsWith("【图片信息】文件名:fine.png  宽:200  高:100"));
+        QVERIFY(w->windowTitle().endsWith(" - " + dir_.filePath("fine.png")));
+    }
+
+    void savedPresetGivesTheSameJobAndTheSameOutputAsZamoBatch() {
+        auto first = Window();
+        first->findChild<QComboBox*>("cmbSize")->setCurrentIndex(1);
+        first->findChild<QCheckBox*>("chkRM")->setChecked(true);
+        first->findChild<QLineEdit*>("txtFileName")->setText("shop_");
+        first->findChild<QLineEdit*>("txtNum")->setText("3");
+        first->findChild<QComboBox*>("cmbEncode")->setCurrentText("PNG");
+        first->findChild<QLineEdit*>("txtXp")->setText("12");
+        const QString preset = dir_.filePath("preset.ini");
+        QVERIFY(first->SaveJobFile(preset));
+
+        auto second = Window();
+        QVERIFY(second->LoadJobFile(preset));
+        QCOMPARE(JobFileText(second->CurrentJob()), JobFileText(first->CurrentJob()));
+
+        const QString source = Picture("preset-source.png", 640, 480, test::kBlue);
+        second->SetOutputFolder(dir_.filePath("preset-window"));
+        second->listPanel().AppendAll({source});
+        QSignalSpy finished(second.get(), &MainWindow::runFinished);
+        second->StartRun();
+        QVERIFY(finished.wait(30000));
+        QProcess batch;
+        batch.start(ZAMO_BATCH_PATH, {"--quiet", "--job", preset, "--out", dir_.filePath("preset-batch"), source});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        QFile a(dir_.filePath("preset-window/shop_000.PNG")), b(dir_.filePath("preset-batch/shop_000.PNG"));
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() == b.readAll());
+    }
+};
+
+QTEST_MAIN(PanelsTest)
+#include "panels_test.moc"
