@@ -211,13 +211,13 @@ void MainWindow::BuildListAndPreview() {
     const std::pair<const char*, const char*> commands[] = {
         {"cmdBW", "黑白效果"}, {"cmdOption", "选项"}, {"cmdPosNum", "输入坐标"},
         {"cmdSetPos", "设置起点"}, {"cmdSetP", "图片水印"}, {"cmdTSet", "文本水印"}};
-    int y = 3000;
+    int y = 2960;
     for (const auto& [name, caption] : commands) {
-        Make<QPushButton>(r, name, {90, y, 1320, 360}, QString::fromUtf8(caption));
-        y += 400;
+        Make<QPushButton>(r, name, {90, y, 1320, 330}, QString::fromUtf8(caption));
+        y += 350;
     }
-    Make<QLabel>(r, "imgPre", {90, y + 60, 630, 630});
-    Make<QLabel>(r, "imgFor", {780, y + 60, 630, 630});
+    Make<QLabel>(r, "imgPre", {90, y + 30, 600, 600});
+    Make<QLabel>(r, "imgFor", {810, y + 30, 600, 600});
 
     // The web panel covers the preview while the list is empty.
     web_ = Make<QTextBrowser>(picImg_, "Web", {-30, -30, 8330, 5130});
