@@ -14,6 +14,7 @@
 
 #include "border_list.h"
 #include "color_effects.h"
+#include "color_matrix_panel.h"
 #include "desktop_open.h"
 #include "first_click_select.h"
 #include "job_panel_rules.h"
@@ -360,6 +361,11 @@ void JobPanel::ConnectColour() {
                 channel, &QAction::trigger);
         connect(box, &QLineEdit::textChanged, this, &JobPanel::ApplyChannelWeights);
     }
+    auto* matrixPanel = new ColorMatrixPanel(
+        job_.colorMatrix, [this] { RefreshIfShown(); },
+        [this] { OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/matrix.html"))); },
+        Child<QWidget>("picImg"));
+    connect(Child<QAction>("mPPro"), &QAction::triggered, matrixPanel, &ColorMatrixPanel::Open);
     connect(Child<QAction>("mOptMH"), &QAction::triggered, this, [this] {
         bool ok = false;
         const QString answer = QInputDialog::getText(window_, QStringLiteral("模糊幅度设置"),

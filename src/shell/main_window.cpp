@@ -27,6 +27,7 @@
 #include "list_panel.h"
 #include "menu_table.h"
 #include "options_dialog.h"
+#include "preview_panel.h"
 #include "program_folder.h"
 #include "settings_store.h"
 #include "skins.h"
@@ -414,6 +415,7 @@ void MainWindow::ShowToolbox() {
 void MainWindow::OpenOptions() {
     ShowTip(QStringLiteral("【提示】请根据需要设置相关参数。"));
     OptionsDialog dialog(store_, app_, job_, this);
+    connect(&dialog, &OptionsDialog::redrawRequested, this, [this] { preview_->Refresh(); });
     dialog.exec();
 }
 

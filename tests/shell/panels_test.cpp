@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +200,19 @@ private Q_SLOTS:
         QCOMPARE(shown.takeLast().at(0).toBool(), false);
         QVERIFY(w->findChild<QLabel*>("lInfo")->text().startsWith("【图片信息】文件名:fine.png  宽:200  高:100"));
         QVERIFY(w->windowTitle().endsWith(" - " + dir_.filePath("fine.png")));
+    }
+
+    void colourMatrixPanelEditsDownTheColumnsAndCancelRestores() {
+        auto w = Window({Picture("m.png", 64, 48)});
+        w->action("mPPro")->trigger();
+        auto* panel = w->findChild<QWidget*>("frmeJZ");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(w->findChild<QLineEdit*>("Text1_6")->text(), QString("1"));  // the diagonal
+        w->findChild<QLineEdit*>("Text1_1")->setText("0.5");                  // row 1, column 0
+        QCOMPARE(w->job().colorMatrix[1][0], 0.5f);
+        QTest::mouseClick(w->findChild<QPushButton*>("cmdJZCancel"), Qt::LeftButton);
+        QCOMPARE(w->job().colorMatrix[1][0], 0.0f);
+        QVERIFY(!panel->isVisible());
     }
 
     void savedPresetGivesTheSameJobAndTheSameOutputAsZamoBatch() {
