@@ -24,16 +24,11 @@
 #include "settings_store.h"
 #include "text_watermark_dialog.h"
 
+#include "widget_lookup.h"
+
 using namespace zamo;
 
 namespace {
-
-template <typename T>
-T* Control(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (w == nullptr) qFatal("the dialog has no %s", name);
-    return w;
-}
 
 // A family that is installed besides the default face.
 QString InstalledFace() {

@@ -26,16 +26,11 @@
 #include "picture_list.h"
 #include "settings_store.h"
 
+#include "widget_lookup.h"
+
 using namespace zamo;
 
 namespace {
-
-template <typename T>
-T* Control(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (w == nullptr) qFatal("the dialog has no %s", name);
-    return w;
-}
 
 void WritePicture(const QString& path, int width, int height, std::vector<double> rgb) {
     vips::VImage::black(width, height)

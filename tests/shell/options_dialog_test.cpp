@@ -21,6 +21,8 @@
 #include "options_dialog.h"
 #include "settings_store.h"
 
+#include "widget_lookup.h"
+
 using namespace zamo;
 
 namespace {
@@ -32,13 +34,6 @@ const char* const kCheckBoxes[] = {"chkJQ",      "chkAutoODir", "chkAutoURL", "c
 const QStringList kSavedKeys = {"iJPGQ",     "iSlideTime", "bAutoODir",  "bAutoURL",
                                 "bShowURL",  "bShowURLPic", "bSaveErr",  "bPicJQ",
                                 "bShowToday", "bNewVer",   "iXCutMode", "iYCutMode"};
-
-template <typename T>
-T* Control(QWidget* dialog, const char* name) {
-    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
-    if (w == nullptr) qFatal("the dialog has no %s", name);
-    return w;
-}
 
 // The [Options] lines of the file as they lie on disk; any other line is
 // recorded under its own text so that a comparison shows it.
