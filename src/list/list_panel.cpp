@@ -115,7 +115,7 @@ void ListPanel::Sync(int select) {
     view_->setCurrentRow(select);
 }
 
-void ListPanel::ShowCount() {
+void ListPanel::ShowPictureCount() {
     Child<QLabel>("lFile")->setText(QStringLiteral("图片数量:%1个").arg(list_.count()));
 }
 
@@ -133,7 +133,7 @@ void ListPanel::SetUndoEnabled(bool enabled) {
 
 // Selects the last entry and shows it, as every adding command ends.
 void ListPanel::AfterAdding() {
-    ShowCount();
+    ShowPictureCount();
     if (!list_.isEmpty()) {
         EnableListCommands(true);
         hooks_.showWebPanel(false);
@@ -167,7 +167,7 @@ void ListPanel::DeleteSelected() {
     for (const QModelIndex& index : view_->selectionModel()->selectedRows()) selected << index.row();
     const int next = view_->currentRow();
     list_.DeleteSelected(selected);
-    ShowCount();
+    ShowPictureCount();
     Sync(-1);
     view_->setFocus();
     if (list_.isEmpty()) {
@@ -183,7 +183,7 @@ void ListPanel::DeleteSelected() {
 void ListPanel::Undo() {
     const int current = view_->currentRow();
     list_.Undo();
-    ShowCount();
+    ShowPictureCount();
     if (!list_.isEmpty()) {
         EnableListCommands(true);
         hooks_.showWebPanel(false);
@@ -198,7 +198,7 @@ void ListPanel::ClearAll() {
     Sync(-1);
     hooks_.clearPreview();
     EnableListCommands(false);
-    ShowCount();
+    ShowPictureCount();
     SetUndoEnabled(false);
     Child<QPushButton>("cmdAdds")->setFocus();
     hooks_.showNotice();
@@ -265,7 +265,7 @@ void ListPanel::Drop(const QMimeData& data, DropTarget target) {
             if (HidesWebAfterFiles(target)) hooks_.showWebPanel(false);
         }
     }
-    ShowCount();
+    ShowPictureCount();
 }
 
 bool ListPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -66,7 +66,7 @@ private:
     T* Child(const char* name) const;
     void Sync(int select);
     void AfterAdding();
-    void ShowCount();
+    void ShowPictureCount();
     void EnableListCommands(bool enabled);
     void SetUndoEnabled(bool enabled);
     void ShowNeighbour(QLabel* label, int position);

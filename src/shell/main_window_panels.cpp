@@ -96,7 +96,7 @@ void MainWindow::ChooseOutputFolder() {
     dialog.setFilesEnabled(false);
     dialog.setPreviewVisible(false);
     dialog.exec();
-    if (!job_.lastFolder.empty()) SetOutputFolder(QString::fromStdString(job_.lastFolder));
+    jobPanel_->ApplyOutputFolder(QString::fromStdString(job_.lastFolder));
 }
 
 void MainWindow::ChooseWatermark() {
