@@ -132,7 +132,7 @@ private Q_SLOTS:
     void stopFinishesThePicturesInProgress() {
         auto w = Window();
         QStringList list;
-        for (int i = 0; i < 20; ++i) list << Picture(QString("s%1.png").arg(i, 2, 10, QChar('0')), 1600, 1200);
+        for (int i = 0; i < 20; ++i) list << Picture(QString("s%1.png").arg(i, 2, 10, QChar('0')), 3000, 2000);
         AddAll(*w, list);
         QObject::connect(&w->run(), &BackgroundRun::pictureFinished, w.get(), [&](int, int done) {
             if (done == 2) w->StopRun();
