@@ -5,7 +5,10 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "engine_runtime.h"
 
 namespace zamo {
 
@@ -36,6 +39,9 @@ bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, i
     std::vector<std::string> sources;
     for (const QString& p : pictures) sources.push_back(p.toStdString());
     run_ = std::make_unique<BatchRun>(job, std::move(sources), workers);
+    // The workers share the cores: more threads per picture would only compete.
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    SetThreadsPerPicture(std::max(1, cores / std::max(1, workers)));
     folderUnwritable_ = false;
     running_ = true;
     const std::string folder = job.outputFolder;
@@ -56,6 +62,7 @@ bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, i
         QMetaObject::invokeMethod(this, [this] {
             running_ = false;
             Join();
+            SetThreadsPerPicture(0);
             Q_EMIT finished();
         }, Qt::QueuedConnection);
     });

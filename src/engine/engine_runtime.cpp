@@ -2,6 +2,7 @@
 
 #include <vips/vips8>
 
+#include <algorithm>
 #include <mutex>
 
 namespace zamo {
@@ -24,8 +25,10 @@ bool StartEngine(const char* argv0, int threadsPerPicture) {
         vips_cache_set_max(0);
         started = true;
     });
-    if (started && threadsPerPicture > 0) vips_concurrency_set(threadsPerPicture);
+    if (started && threadsPerPicture > 0) SetThreadsPerPicture(threadsPerPicture);
     return started;
 }
+
+void SetThreadsPerPicture(int threads) { vips_concurrency_set(std::max(0, threads)); }
 
 }  // namespace zamo

@@ -15,4 +15,8 @@ inline constexpr std::uint64_t kMaxPixels = 16383ull * 16383ull;
 // a decoder of our own. Returns false when the library cannot start.
 bool StartEngine(const char* argv0, int threadsPerPicture);
 
+// Threads one picture may use from now on; 0 restores the library's default
+// (one per core). A run of N workers on C cores gives each C / N.
+void SetThreadsPerPicture(int threads);
+
 }  // namespace zamo

@@ -18,6 +18,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QTimer;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -111,6 +112,8 @@ private:
     AppSettings app_;
     int skin_ = 16;
     BackgroundRun run_;
+    QTimer* runPreview_ = nullptr;  // shows the newest finished picture a few times a second
+    QString lastFinished_;
     ListPanel* listPanel_ = nullptr;
     JobPanel* jobPanel_ = nullptr;
     PreviewPanel* preview_ = nullptr;

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include "atomic_file.h"
 #include "desktop_open.h"
@@ -93,7 +94,16 @@ void MainWindow::StopRun() {
 void MainWindow::OnPictureFinished(int, int done, int total, const QString& outputPath, bool saved) {
     cmdDone_->setText(ProgressCaption(done, total));
     progress_->setValue(done);
-    if (saved) ShowPicture(outputPath);
+    if (!saved) return;
+    // Decoding every finished picture would cost the run time; a few a second are enough to see.
+    lastFinished_ = outputPath;
+    if (!runPreview_) {
+        runPreview_ = new QTimer(this);
+        runPreview_->setSingleShot(true);
+        runPreview_->setInterval(250);
+        connect(runPreview_, &QTimer::timeout, this, [this] { ShowPicture(lastFinished_); });
+    }
+    if (!runPreview_->isActive()) runPreview_->start();
 }
 
 // Shows a finished picture in the preview, fitted into the preview box.
@@ -136,6 +146,10 @@ void MainWindow::OnRunFinished() {
             OpenTextFile(logPath);
         }
         warn = true;
+    }
+    if (runPreview_ && runPreview_->isActive()) {
+        runPreview_->stop();
+        ShowPicture(lastFinished_);
     }
     ShowTip(ClosingMessage(runUploads_, warn));
     cmdDone_->setText(QStringLiteral("开始处理"));
