@@ -52,6 +52,6 @@ void BM_FastBlurGrey(benchmark::State& state) { Blur(state, 8); }
 }  // namespace
 
 BENCHMARK(BM_FastBlur32)->Arg(1)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FastBlurGrey)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastBlurGrey)->Arg(1)->Arg(20)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "compose_layers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "load_and_fit.h"
@@ -36,17 +37,23 @@ Result<VImage> LoadLayer(const std::string& path, FailedStep step) {
 }
 
 // `layer` (RGBA) laid over `canvas` (RGB) with its top-left corner at x, y;
-// whatever falls outside the canvas is cut off.
+// whatever falls outside the canvas is cut off. Only the covered area is blended.
 VImage Over(const VImage& canvas, const VImage& layer, int x, int y) {
-    const VImage placed = layer.embed(x, y, canvas.width(), canvas.height(),
-                                      VImage::option()->set("extend", VIPS_EXTEND_BACKGROUND)->set("background", 0.0));
-    return canvas.bandjoin_const({255.0})
-        .composite2(placed, VIPS_BLEND_MODE_OVER)
-        .extract_band(0, VImage::option()->set("n", 3))
-        .cast(VIPS_FORMAT_UCHAR);
+    const int left = std::max(0, x), top = std::max(0, y);
+    const int right = std::min(canvas.width(), x + layer.width());
+    const int bottom = std::min(canvas.height(), y + layer.height());
+    if (right <= left || bottom <= top) return canvas;
+    const VImage part = layer.extract_area(left - x, top - y, right - left, bottom - top);
+    const VImage under = canvas.extract_area(left, top, right - left, bottom - top);
+    const VImage blended = under.bandjoin_const({255.0})
+                               .composite2(part, VIPS_BLEND_MODE_OVER)
+                               .extract_band(0, VImage::option()->set("n", 3))
+                               .cast(VIPS_FORMAT_UCHAR);
+    return canvas.insert(blended, left, top);
 }
 
 VImage StretchTo(const VImage& layer, int width, int height) {
+    if (layer.width() == width && layer.height() == height) return layer;
     const VImage premultiplied = layer.premultiply();
     VImage out = premultiplied.resize(double(width) / layer.width(),
                                       VImage::option()
