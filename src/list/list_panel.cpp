@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFutureWatcher>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "drop_files.h"
 #include "picture_info.h"
@@ -226,18 +228,31 @@ void ListPanel::ShowSelected() {
     ShowNeighbour(Child<QLabel>("imgFor"), row + 1);
 }
 
+// Thumbnails decode off the window's thread; a thumbnail that arrives after
+// the selection moved on is dropped.
 void ListPanel::ShowNeighbour(QLabel* label, int position) {
+    const quint64 request = ++thumbnailRequests_[label];
     if (position < 0 || position >= list_.count()) {
         label->clear();
         return;
     }
-    QImageReader reader(list_.at(position));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (!size.isValid()) return;  // an unreadable neighbour keeps the old thumbnail
-    reader.setScaledSize(size.scaled(label->size(), Qt::KeepAspectRatio));
-    const QImage thumb = reader.read();
-    if (!thumb.isNull()) label->setPixmap(QPixmap::fromImage(thumb));
+    const QString path = list_.at(position);
+    const QSize box = label->size();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, label, request] {
+        const QImage thumb = watcher->result();
+        watcher->deleteLater();
+        // An unreadable neighbour keeps the old thumbnail.
+        if (request == thumbnailRequests_[label] && !thumb.isNull()) label->setPixmap(QPixmap::fromImage(thumb));
+    });
+    watcher->setFuture(QtConcurrent::run([path, box] {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (!size.isValid()) return QImage();
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+        return reader.read();
+    }));
 }
 
 void ListPanel::StoreNote() {

@@ -5,6 +5,7 @@
 // title, note, neighbour thumbnails). The controls are the main window's,
 // found by their object names.
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,7 @@ private:
     QString userFolder_;
     ListHooks hooks_;
     PictureList list_;
+    QHash<QLabel*, quint64> thumbnailRequests_;
 };
 
 }  // namespace zamo

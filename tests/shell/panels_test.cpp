@@ -148,6 +148,19 @@ private Q_SLOTS:
         QCOMPARE(w->findChild<QLineEdit*>("txtYp")->text(), QString("2"));
     }
 
+    void neighbourThumbnailsFollowTheSelection() {
+        auto w = Window({Picture("n1.png", 300, 200, test::kRed), Picture("n2.png", 300, 200),
+                         Picture("n3.png", 300, 200, test::kBlue)});
+        auto* before = w->findChild<QLabel*>("imgPre");
+        auto* after = w->findChild<QLabel*>("imgFor");
+        w->findChild<QListWidget*>("lstFile")->setCurrentRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!before->pixmap().isNull() && !after->pixmap().isNull(), 5000);
+        QCOMPARE(before->pixmap().toImage().pixelColor(2, 2), QColor(255, 0, 0));
+        QCOMPARE(after->pixmap().toImage().pixelColor(2, 2), QColor(0, 0, 255));
+        w->findChild<QListWidget*>("lstFile")->setCurrentRow(0);
+        QVERIFY(before->pixmap().isNull());  // nothing before the first entry
+    }
+
     void dropsFollowTheirTarget() {
         auto w = Window();
         auto* list = w->findChild<QListWidget*>("lstFile");
