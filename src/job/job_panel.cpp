@@ -69,14 +69,6 @@ void JobPanel::RefreshIfShown() {
     if (hooks_.previewHasPicture()) hooks_.refreshPreview();
 }
 
-void JobPanel::SelectStartEntries() {
-    Child<QComboBox>("cmbSize")->setCurrentIndex(-1);
-    Child<QComboBox>("cmbSize")->setCurrentIndex(0);
-    Child<QComboBox>("cmbEncode")->setCurrentIndex(0);
-    job_.outputFormat = "JPG";
-    Child<QComboBox>("cmbBK")->setCurrentIndex(0);
-}
-
 void JobPanel::ConnectSize() {
     auto* size = Child<QComboBox>("cmbSize");
     auto* w = Child<QLineEdit>("txtW");

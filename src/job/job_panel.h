@@ -30,11 +30,7 @@ class JobPanel : public QObject {
 public:
     JobPanel(QWidget* window, JobSettings& job, SettingsStore& store, QString programFolder, JobPanelHooks hooks);
 
-    // The start-up selections: size preset 0, format "JPG", no border.
-    void SelectStartEntries();
-
     bool placingStartPoint() const { return placingStartPoint_; }
-    void setPlacingStartPoint(bool on) { placingStartPoint_ = on; }
 
     // The start point as the handle left it: written into the boxes, whose
     // change stores it and refreshes the preview.
