@@ -13,8 +13,6 @@ using vips::VImage;
 
 namespace {
 
-int RoundHalfEven(double v) { return int(std::nearbyint(v)); }
-
 // A layer file as RGBA at its own size, or why it cannot be read.
 Result<VImage> LoadLayer(const std::string& path, FailedStep step) {
     Result<PictureHeader> header = ReadPictureHeader(path);

@@ -5,8 +5,6 @@
 namespace zamo {
 namespace {
 
-int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 struct RectD {
     double x, y, width, height;
 };

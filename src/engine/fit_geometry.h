@@ -3,11 +3,15 @@
 // size preset, the part of the source kept by cropping, and the rectangle it is
 // drawn into. Plain arithmetic, no pixels, so every rule can be tested alone.
 
+#include <cmath>
 #include <optional>
 
 #include "job_settings.h"
 
 namespace zamo {
+
+// Pixel coordinates are whole numbers; halves go to the even neighbour.
+inline int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 struct SizeF {
     double width = 0;

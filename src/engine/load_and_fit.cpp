@@ -59,10 +59,10 @@ VImage Resize(VImage image, int width, int height) {
 // The kept part of the source in the coordinates of the decoded (maybe
 // shrunk) picture.
 RectI ScaleRect(const RectI& r, double sx, double sy, int maxW, int maxH) {
-    int left = int(std::nearbyint(r.x * sx));
-    int top = int(std::nearbyint(r.y * sy));
-    int right = int(std::nearbyint((r.x + r.width) * sx));
-    int bottom = int(std::nearbyint((r.y + r.height) * sy));
+    int left = RoundHalfEven(r.x * sx);
+    int top = RoundHalfEven(r.y * sy);
+    int right = RoundHalfEven((r.x + r.width) * sx);
+    int bottom = RoundHalfEven((r.y + r.height) * sy);
     left = std::clamp(left, 0, maxW - 1);
     top = std::clamp(top, 0, maxH - 1);
     right = std::clamp(right, left + 1, maxW);

@@ -19,6 +19,7 @@
 #include "atomic_file.h"
 #include "desktop_open.h"
 #include "error_log.h"
+#include "job_panel_rules.h"
 #include "main_window.h"
 #include "run_rules.h"
 
@@ -112,15 +113,12 @@ void MainWindow::ShowPicture(const QString& path) {
     const QSize size = reader.size();
     const QSize box = picImg_->size();
     if (!size.isValid() || box.isEmpty()) return;
-    const QSize shown = size.width() > box.width() || size.height() > box.height()
-                            ? size.scaled(box, Qt::KeepAspectRatio)
-                            : size;
-    reader.setScaledSize(shown);
+    const QRect shown = FitPreview(size, box);
+    reader.setScaledSize(shown.size());
     const QImage image = reader.read();
     if (image.isNull()) return;
     imgM_->setPixmap(QPixmap::fromImage(image));
-    imgM_->setGeometry((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2, shown.width(),
-                       shown.height());
+    imgM_->setGeometry(shown);
     imgM_->setVisible(true);
 }
 
