@@ -1,0 +1,70 @@
+#pragma once
+// FTP transfers on libcurl. Every call opens and closes its own connection,
+// uses passive mode and binary transfers, and gives up after a connect timeout
+// or a stalled transfer. "ftps://" servers use TLS (required); "sftp://"
+// servers use SSH. Names travel in UTF-8.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ftp_account.h"
+
+namespace zamo {
+
+struct FtpOptions {
+    long connectTimeoutSeconds = 15;  // connecting and logging in
+    long stallTimeoutSeconds = 30;    // no byte moved for this long ends a transfer
+    std::string caFile;               // extra certificate authority for TLS; empty: the system's
+};
+
+enum class UploadStatus {
+    Uploaded,
+    NoHandle,       // code 1: the transfer library could not start
+    NoConnection,   // code 2: no connection or no login
+    TransferFailed, // code 3: connected, but the file did not arrive whole
+};
+
+struct UploadResult {
+    UploadStatus status = UploadStatus::NoHandle;
+    std::string webAddress;  // set when the picture arrived
+    std::string remoteName;  // the name it was sent under
+    std::string detail;      // the transfer library's message on failure
+};
+
+// Uploads `localPath` as root + folder + "/" + "YYMMDDHHMMSS_" + fileName,
+// replacing a remote file of that name; the prefix is the local time of the
+// call and is shared by the remote name and the web address.
+UploadResult FtpUpload(const FtpAccount& account, const std::string& localPath,
+                       const std::string& fileName, const FtpOptions& options = {});
+
+// The error-log text of a failed upload: "在传输文件时发生错误:(错误代码:N)。".
+std::string UploadErrorText(UploadStatus status);
+
+// Fetches `remotePath` into `localPath` (replaced whole, never left half
+// written). True when the file arrived.
+bool FtpDownload(const FtpAccount& account, const std::string& remotePath,
+                 const std::string& localPath, const FtpOptions& options = {});
+
+// True when the server deleted the file.
+bool FtpDelete(const FtpAccount& account, const std::string& remotePath, const FtpOptions& options = {});
+
+struct ListedEntry {
+    std::string name;
+    std::int64_t bytes = 0;
+    bool directory = false;
+    bool operator==(const ListedEntry&) const = default;
+};
+
+// The entries of a remote folder in the server's order, "." and ".." left
+// out; nullopt when the server cannot be reached or refuses the listing.
+std::optional<std::vector<ListedEntry>> FtpListFolder(const FtpAccount& account, const std::string& folderPath,
+                                                      const FtpOptions& options = {});
+
+// Reads a listing as servers send it: MLSD facts, or LIST lines in the Unix
+// or the DOS form. Lines it cannot read are left out.
+std::vector<ListedEntry> ParseListing(const std::string& text);
+
+}  // namespace zamo

@@ -1,0 +1,36 @@
+#pragma once
+// The sizes of a hosted-folder listing and the used space they add up to.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ftp_transfer.h"
+
+namespace zamo {
+
+// Entry i is the size in KB of the listing's i-th entry; only 0..999 count.
+using ListedSizes = std::array<std::int32_t, 1001>;
+
+// bytes / 1024 rounded to the nearest whole number, halves to even.
+std::int32_t KilobytesHalfEven(std::int64_t bytes);
+
+struct FolderListing {
+    std::vector<std::string> webAddresses;  // one per entry whose name does not end in "txt"
+    ListedSizes sizes{};
+};
+
+// hostedWebAddress + webFolder + "/" + name for the pictures, and every
+// entry's size (text files included) in listing order; entries past 1000
+// still get their address but no size.
+FolderListing SummariseListing(const std::vector<ListedEntry>& entries, const std::string& hostedWebAddress,
+                               const std::string& webFolder);
+
+// Sum over entries 0..999 of each size / 1024, in megabytes.
+double UsedMegabytes(const ListedSizes& sizes);
+
+// The whole megabytes used reach the capacity (a whole number as text).
+bool SpaceIsFull(double usedMegabytes, const std::string& capacity);
+
+}  // namespace zamo

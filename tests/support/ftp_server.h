@@ -1,0 +1,54 @@
+#pragma once
+// A real FTP server on 127.0.0.1 for the tests: pyftpdlib, started in its own
+// process on a free port and stopped when the object goes.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace zamo::test {
+
+struct FtpUser {
+    std::string name;
+    std::string password;
+};
+
+enum class FtpStall {
+    None,
+    Uploads,    // stops reading an upload's data after its first bytes, and stays silent
+    Downloads,  // sends the first bytes of a download, then stays silent
+};
+
+struct FtpServerOptions {
+    std::string root;                 // every user's home folder
+    std::vector<FtpUser> users;       // full rights in root
+    bool tls = false;                 // require explicit TLS (AUTH TLS) with a throw-away certificate
+    FtpStall stall = FtpStall::None;
+};
+
+class FtpServer {
+public:
+    // Starts the server and waits until it accepts connections; a server that
+    // cannot start fails the running test.
+    explicit FtpServer(FtpServerOptions options);
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    int port() const { return port_; }
+    std::string host() const;     // "127.0.0.1:<port>"
+    std::string address() const;  // "ftp://127.0.0.1:<port>" ("ftps://…" with tls)
+    // The throw-away certificate, for FtpOptions::caFile (tls only).
+    const std::string& certificate() const { return certificate_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string certificate_;
+    std::string workDir_;
+};
+
+// A loopback port on which nothing listens: a server that is down.
+int ClosedPort();
+
+}  // namespace zamo::test
