@@ -16,7 +16,8 @@ namespace zamo {
 
 struct FtpOptions {
     long connectTimeoutSeconds = 15;  // connecting and logging in
-    long stallTimeoutSeconds = 30;    // no byte moved for this long ends a transfer
+    long stallTimeoutSeconds = 30;    // under 1 byte/s for this long (averaged by libcurl over a few
+                                      // seconds) ends a transfer; so does a server silent this long
     std::string caFile;               // extra certificate authority for TLS; empty: the system's
 };
 

@@ -20,10 +20,11 @@ enum class FtpStall {
 };
 
 struct FtpServerOptions {
-    std::string root;                 // every user's home folder
-    std::vector<FtpUser> users;       // full rights in root
+    std::string root{};               // every user's home folder
+    std::vector<FtpUser> users{};     // full rights in root
     bool tls = false;                 // require explicit TLS (AUTH TLS) with a throw-away certificate
     FtpStall stall = FtpStall::None;
+    bool mlsd = true;                 // false: the server answers MLSD with "500 not understood"
 };
 
 class FtpServer {
@@ -42,8 +43,11 @@ public:
     const std::string& certificate() const { return certificate_; }
 
 private:
+    void Stop();
+
     pid_t pid_ = -1;
     int port_ = 0;
+    bool tls_ = false;
     std::string certificate_;
     std::string workDir_;
 };

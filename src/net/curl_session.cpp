@@ -1,0 +1,109 @@
+#include "curl_session.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace zamo {
+
+namespace {
+
+void StartCurlOnce() {
+    static std::once_flag started;
+    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string KnownHostsFile() {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = getpwuid(getuid());
+        home = user != nullptr ? user->pw_dir : "";
+    }
+    return std::string(home) + "/.ssh/known_hosts";
+}
+
+// A host seen for the first time is trusted and remembered; a host whose key
+// changed is refused.
+int CheckHostKey(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*) {
+    switch (match) {
+    case CURLKHMATCH_OK: return CURLKHSTAT_FINE;
+    case CURLKHMATCH_MISSING: return CURLKHSTAT_FINE_ADD_TO_FILE;
+    default: return CURLKHSTAT_REJECT;
+    }
+}
+
+}  // namespace
+
+CurlSession::CurlSession(const FtpAccount& account, const FtpOptions& options)
+    : server_(ParseServer(account.server)) {
+    StartCurlOnce();
+    curl_ = curl_easy_init();
+    if (curl_ == nullptr) return;
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_.data());
+    // Transfers run on worker threads; signals would reach the wrong one.
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, account.user.c_str());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, account.password.c_str());
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+    // libcurl averages the speed over the last few seconds, so a stall ends
+    // the transfer a little later than stallTimeoutSeconds after the last byte.
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, options.stallTimeoutSeconds);
+    // A server that stops answering on the control connection is a stall too.
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, options.stallTimeoutSeconds);
+    curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, &CurlSession::OnLoggedIn);
+    curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+    switch (server_.protocol) {
+    case FtpProtocol::Ftps:
+        curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        // The system's authorities stay in use through the built-in CA path.
+        if (!options.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, options.caFile.c_str());
+        [[fallthrough]];
+    case FtpProtocol::Ftp:
+        // Servers that need it take UTF-8 names after this; the "*" lets others refuse it.
+        Quote("*OPTS UTF8 ON");
+        break;
+    case FtpProtocol::Sftp: {
+        const std::string knownHosts = KnownHostsFile();
+        curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
+        curl_easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &CheckHostKey);
+        break;
+    }
+    }
+}
+
+CurlSession::~CurlSession() {
+    if (curl_ != nullptr) curl_easy_cleanup(curl_);
+    curl_slist_free_all(quotes_);
+}
+
+void CurlSession::Target(const std::string& remotePath) {
+    curl_easy_setopt(curl_, CURLOPT_URL, RemoteUrl(server_, remotePath).c_str());
+}
+
+void CurlSession::Quote(const std::string& command) {
+    quotes_ = curl_slist_append(quotes_, command.c_str());
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, quotes_);
+}
+
+CURLcode CurlSession::Perform() {
+    loggedIn_ = false;
+    error_[0] = '\0';
+    const CURLcode code = curl_easy_perform(curl_);
+    // Some failures leave the buffer empty; the code's own text says enough then.
+    if (code != CURLE_OK && error_[0] == '\0')
+        std::snprintf(error_.data(), error_.size(), "%s", curl_easy_strerror(code));
+    return code;
+}
+
+// libcurl calls this once the login is done, before the first command of the request.
+int CurlSession::OnLoggedIn(void* self, char*, char*, int, int) {
+    static_cast<CurlSession*>(self)->loggedIn_ = true;
+    return CURL_PREREQFUNC_OK;
+}
+
+}  // namespace zamo

@@ -1,0 +1,33 @@
+#include "curl_session.h"
+#include "ftp_transfer.h"
+
+namespace zamo {
+
+namespace {
+
+// The SFTP "rm" command with the path quoted for libcurl's command parser.
+std::string SftpRemove(const std::string& remotePath) {
+    std::string path = remotePath.rfind('/', 0) == 0 ? remotePath : "/~/" + remotePath;
+    std::string quoted = "rm \"";
+    for (const char c : path) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+bool FtpDelete(const FtpAccount& account, const std::string& remotePath, const FtpOptions& options) {
+    // A line break would end the command and start another one.
+    if (remotePath.find_first_of("\r\n") != std::string::npos) return false;
+    CurlSession session(account, options);
+    if (!session) return false;
+    session.Quote(session.protocol() == FtpProtocol::Sftp ? SftpRemove(remotePath) : "DELE " + remotePath);
+    // The command runs in the login folder; the request itself fetches nothing.
+    session.Target("");
+    curl_easy_setopt(session.handle(), CURLOPT_NOBODY, 1L);
+    return session.Perform() == CURLE_OK;
+}
+
+}  // namespace zamo

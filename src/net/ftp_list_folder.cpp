@@ -1,0 +1,44 @@
+#include "curl_session.h"
+#include "ftp_transfer.h"
+
+namespace zamo {
+
+namespace {
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* text) {
+    static_cast<std::string*>(text)->append(data, size * count);
+    return size * count;
+}
+
+// The server does not know MLSD: "500 not understood" or "502 not implemented".
+bool RefusedCommand(CURL* curl) {
+    long reply = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+    return reply == 500 || reply == 502;
+}
+
+}  // namespace
+
+std::optional<std::vector<ListedEntry>> FtpListFolder(const FtpAccount& account, const std::string& folderPath,
+                                                      const FtpOptions& options) {
+    CurlSession session(account, options);
+    if (!session) return std::nullopt;
+    CURL* curl = session.handle();
+    std::string text;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &text);
+    session.Target(folderPath.empty() || folderPath.back() == '/' ? folderPath : folderPath + "/");
+    if (session.protocol() != FtpProtocol::Sftp) {
+        // MLSD sizes are exact and its lines have one form; LIST is the fallback.
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+        const CURLcode code = session.Perform();
+        if (code == CURLE_OK) return ParseListing(text);
+        if (!session.LoggedIn() || !RefusedCommand(curl)) return std::nullopt;
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+        text.clear();
+    }
+    if (session.Perform() != CURLE_OK) return std::nullopt;
+    return ParseListing(text);
+}
+
+}  // namespace zamo

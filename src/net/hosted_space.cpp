@@ -1,0 +1,96 @@
+#include "hosted_space.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace zamo {
+
+namespace {
+
+constexpr const char* kWhitespace = " \t\r\n";
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(kWhitespace);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+}
+
+std::string LoginName() {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    // The reentrant form: spaces are read from worker threads too.
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        *found->pw_name != '\0')
+        return found->pw_name;
+    return "zamo";
+}
+
+}  // namespace
+
+HostedSpace DefaultHostedSpace() {
+    // The reserved .example domain never resolves: without a configured host nothing leaves the machine.
+    return {"ftp.zamo-space.example", "http://ftp.zamo-space.example/", LoginName()};
+}
+
+HostedSpace LoadHostedSpace(const std::string& iniPath) {
+    HostedSpace space = DefaultHostedSpace();
+    std::ifstream in(iniPath, std::ios::binary);
+    std::string line, section;
+    bool firstLine = true;
+    while (std::getline(in, line)) {
+        // An editor may have put a byte-order mark before the first section.
+        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+        firstLine = false;
+        line = Trimmed(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = Trimmed(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (section != "Hosted" || equals == std::string::npos) continue;
+        const std::string key = Trimmed(line.substr(0, equals));
+        const std::string value = Trimmed(line.substr(equals + 1));
+        if (value.empty()) continue;
+        if (key == "host") space.host = value;
+        if (key == "webAddress") space.webAddress = value;
+        if (key == "spaceUserName") space.spaceUserName = value;
+    }
+    return space;
+}
+
+FtpAccount HostedAccount(const HostedSpace& space) {
+    FtpAccount account;
+    account.server = "ftp://" + space.host;
+    account.user = kHostedUser;
+    account.password = kHostedPassword;
+    account.webBase = "http://" + space.host;
+    account.root = kHostedRoot;
+    account.folder = PersonalFolder(space);
+    return account;
+}
+
+std::string PersonalFolder(const HostedSpace& space) { return "User/" + space.spaceUserName; }
+
+// The capacity file sits under lower-case "user", unlike the personal folder.
+std::string CapacityFilePath(const HostedSpace& space) { return "wwwroot/user/" + space.spaceUserName + "/cap.txt"; }
+
+std::string ReadSpaceCapacity(const HostedSpace& space, const std::string& sysFolder, const FtpOptions& options) {
+    const std::string localPath = sysFolder + "/cap.txt";
+    FtpDownload(HostedAccount(space), CapacityFilePath(space), localPath, options);
+    std::string firstLine;
+    if (std::ifstream in(localPath, std::ios::binary); in) {
+        std::getline(in, firstLine);
+        in.close();
+        std::remove(localPath.c_str());
+    }
+    firstLine = Trimmed(firstLine);
+    return firstLine.empty() ? kDefaultSpaceCapacity : firstLine;
+}
+
+}  // namespace zamo

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "ftp_account.h"
+
+namespace zamo {
+namespace {
+
+struct DirectoryCase {
+    std::string server, directory;
+    std::string accountServer, webBase, root, folder;
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.server << " + \"" << c.directory << "\""; }
+
+class OwnServerAccountTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(OwnServerAccountTest, SplitsTheDirectoryIntoRootAndFolder) {
+    const DirectoryCase& c = GetParam();
+    const FtpAccount account = OwnServerAccount(c.server, "user", "password", c.directory);
+    EXPECT_EQ(account.server, c.accountServer);
+    EXPECT_EQ(account.webBase, c.webBase);
+    EXPECT_EQ(account.root, c.root) << c.directory;
+    EXPECT_EQ(account.folder, c.folder) << c.directory;
+    EXPECT_EQ(account.user, "user");
+    EXPECT_EQ(account.password, "password");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, OwnServerAccountTest,
+    ::testing::Values(DirectoryCase{"ftp://host", "wwwroot/pics", "ftp://host", "http://host", "wwwroot/", "pics"},
+                      DirectoryCase{"ftp://host", "a/b/c/", "ftp://host", "http://host", "a/b/", "c"},
+                      DirectoryCase{"ftp://host", "pics", "ftp://host", "http://host", "", "pics"},
+                      DirectoryCase{"ftp://host", "", "ftp://host", "http://host", "", ""},
+                      DirectoryCase{"ftp://host", "//", "ftp://host", "http://host", "/", ""},
+                      DirectoryCase{"ftp://host/", "pics", "ftp://host", "http://host", "", "pics"},
+                      DirectoryCase{"ftps://host:990", "", "ftps://host:990", "http://host:990", "", ""}));
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+TEST(TimeStampPrefixTest, NamesTheLocalSecond) {
+    const std::time_t lastSecond = LocalTime(2026, 12, 31, 23, 59, 59);
+    EXPECT_EQ(TimeStampPrefix(lastSecond), "261231235959_");
+    EXPECT_EQ(TimeStampPrefix(lastSecond + 1), "270101000000_");
+}
+
+TEST(WebAddressTest, LeavesOutAnEmptyFolder) {
+    const FtpAccount inFolder = OwnServerAccount("ftp://host", "u", "p", "wwwroot/pics");
+    const FtpAccount atTop = OwnServerAccount("ftp://host", "u", "p", "");
+    EXPECT_EQ(RemoteName(inFolder, "260101000000_", "a b.jpg"), "wwwroot/pics/260101000000_a b.jpg");
+    EXPECT_EQ(WebAddress(inFolder, "260101000000_", "a b.jpg"), "http://host/pics/260101000000_a b.jpg");
+    EXPECT_EQ(RemoteName(atTop, "260101000000_", "x.jpg"), "/260101000000_x.jpg");
+    EXPECT_EQ(WebAddress(atTop, "260101000000_", "x.jpg"), "http://host/260101000000_x.jpg");
+}
+
+}  // namespace
+}  // namespace zamo

@@ -1,0 +1,14 @@
+#pragma once
+// Listing entries in test failure messages.
+
+#include <ostream>
+
+#include "ftp_transfer.h"
+
+namespace zamo {
+
+inline void PrintTo(const ListedEntry& e, std::ostream* out) {
+    *out << "{" << e.name << ", " << e.bytes << (e.directory ? ", dir}" : "}");
+}
+
+}  // namespace zamo
