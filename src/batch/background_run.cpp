@@ -33,12 +33,13 @@ void BackgroundRun::Join() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, int workers) {
+bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, int workers,
+                          std::optional<UploadTarget> upload) {
     if (running_) return false;
     Join();
     std::vector<std::string> sources;
     for (const QString& p : pictures) sources.push_back(p.toStdString());
-    run_ = std::make_unique<BatchRun>(job, std::move(sources), workers);
+    run_ = std::make_unique<BatchRun>(job, std::move(sources), workers, std::move(upload));
     // The workers share the cores: more threads per picture would only compete.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
     SetThreadsPerPicture(std::max(1, cores / std::max(1, workers)));
@@ -76,5 +77,9 @@ void BackgroundRun::RequestStop() {
 std::vector<std::string> BackgroundRun::ErrorLines() const { return run_ ? run_->ErrorLines() : std::vector<std::string>{}; }
 
 bool BackgroundRun::HadErrors() const { return run_ && run_->HadErrors(); }
+
+std::vector<std::string> BackgroundRun::WebAddresses() const {
+    return run_ ? run_->WebAddresses() : std::vector<std::string>{};
+}
 
 }  // namespace zamo

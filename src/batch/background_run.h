@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,10 @@ public:
     explicit BackgroundRun(QObject* parent = nullptr);
     ~BackgroundRun() override;  // stops a run in progress and waits for its pictures
 
-    // Starts a run unless one is going on; returns false then.
-    bool Start(const JobSettings& job, const QStringList& pictures, int workers);
+    // Starts a run unless one is going on; returns false then. With `upload`,
+    // each saved picture is also uploaded there.
+    bool Start(const JobSettings& job, const QStringList& pictures, int workers,
+               std::optional<UploadTarget> upload = std::nullopt);
     // The pictures in progress finish; no other starts.
     void RequestStop();
     bool running() const { return running_; }
@@ -31,6 +34,7 @@ public:
     // After `finished`: the run's results.
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
+    std::vector<std::string> WebAddresses() const;
     // True when the run stopped because its output folder cannot be written at all.
     bool outputFolderUnwritable() const { return folderUnwritable_; }
 

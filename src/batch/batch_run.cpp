@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -37,9 +38,10 @@ std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>&
 
 }  // namespace
 
-BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers)
+BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
+                   std::optional<UploadTarget> upload)
     : job_(std::move(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
-      outcomes_(sources_.size()) {
+      upload_(std::move(upload)), outcomes_(sources_.size()) {
     for (int i = 0; i < int(sources_.size()); ++i)
         outcomes_[i].outputPath = OutputPath(job_, sources_[i], i);
 }
@@ -68,6 +70,17 @@ void BatchRun::ProcessPicture(int index) {
         return;
     }
     outcome.saved = true;
+    // Only a file this picture just wrote goes out: any other would be missing
+    // or a stale earlier output under a new time stamp.
+    if (!upload_) return;
+    const std::string name = std::filesystem::path(outcome.outputPath).filename().string();
+    uploadSlots_.acquire();
+    const UploadResult sent = FtpUpload(upload_->account, outcome.outputPath, name, upload_->options);
+    uploadSlots_.release();
+    if (sent.status == UploadStatus::Uploaded)
+        outcome.webAddress = sent.webAddress;
+    else
+        outcome.errorLines.push_back(UploadErrorLine(source, sent.status));
 }
 
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
@@ -111,6 +124,12 @@ std::vector<std::string> BatchRun::ErrorLines() const {
     for (const PictureOutcome& o : outcomes_)
         lines.insert(lines.end(), o.errorLines.begin(), o.errorLines.end());
     return lines;
+}
+
+std::vector<std::string> BatchRun::WebAddresses() const {
+    std::vector<std::string> addresses;
+    for (const PictureOutcome& o : outcomes_) addresses.push_back(o.webAddress);
+    return addresses;
 }
 
 bool BatchRun::HadErrors() const {

@@ -1,16 +1,21 @@
 #pragma once
 // A run of one job over a list of pictures on a pool of workers. Results keep
 // list order whatever order the workers finish in; a stop request lets the
-// pictures in progress finish and starts no other.
+// pictures in progress finish and starts no other. With an upload target,
+// each saved picture is uploaded by the worker that saved it.
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
 
+#include "ftp_account.h"
+#include "ftp_transfer.h"
 #include "job_settings.h"
 
 namespace zamo {
@@ -20,6 +25,7 @@ struct PictureOutcome {
     bool saved = false;
     bool saveFailed = false;  // rendered, but the file could not be written
     std::string outputPath;
+    std::string webAddress;  // empty: not uploaded
     std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
 };
 
@@ -30,11 +36,17 @@ struct BatchProgress {
     const PictureOutcome* outcome = nullptr;
 };
 
+struct UploadTarget {
+    FtpAccount account;
+    FtpOptions options;
+};
+
 class BatchRun {
 public:
     using FileId = std::pair<dev_t, ino_t>;
 
-    BatchRun(JobSettings job, std::vector<std::string> sources, int workers);
+    BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
+             std::optional<UploadTarget> upload = std::nullopt);
 
     // Processes the list; blocks until every picture is done or the run stopped.
     // `onPicture` is called once per finished picture, from the workers, one call
@@ -48,6 +60,8 @@ public:
     // Every error-log line of the run, in list order.
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
+    // The web address of each picture by list position; empty when not uploaded.
+    std::vector<std::string> WebAddresses() const;
 
 private:
     void ProcessPicture(int index);
@@ -55,6 +69,11 @@ private:
     JobSettings job_;
     std::vector<std::string> sources_;
     int workers_;
+    std::optional<UploadTarget> upload_;
+    // Servers often refuse more than a few connections from one address, so
+    // only this many workers upload at a time, whatever the number of cores.
+    static constexpr std::ptrdiff_t kUploadConnections = 3;
+    std::counting_semaphore<kUploadConnections> uploadSlots_{kUploadConnections};
     std::vector<PictureOutcome> outcomes_;
     std::set<FileId> sourceIds_;  // the list's files, which no output may replace
     std::atomic<bool> stop_{false};

@@ -19,6 +19,10 @@ std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error
     return {};
 }
 
+std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status) {
+    return sourcePath + UploadErrorText(status) + "\r\n";
+}
+
 std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
     for (const std::string& line : lines) text += line;

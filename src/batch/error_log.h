@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_error.h"
+#include "ftp_transfer.h"
 
 namespace zamo {
 
@@ -14,6 +15,8 @@ inline constexpr const char* kErrorLogFileName = "ErrorLog.txt";
 
 // The log line of a failed step of the picture `sourcePath`, ending in CR LF.
 std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error);
+// The log line of a saved picture whose upload failed, ending in CR LF.
+std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status);
 
 // The whole log: the header, the lines, and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);

@@ -4,22 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "ascii_case.h"
+#include "ini_section.h"
 
 namespace zamo {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 bool ToInt(std::string_view s, long min, long max, int& out) {
     long v = 0;
@@ -56,7 +49,7 @@ bool ToMatrix(std::string_view s, ColorMatrix& out) {
     for (int k = 0; k < 25; ++k) {
         const auto comma = s.find(',');
         if ((comma == std::string_view::npos) != (k == 24)) return false;
-        if (!ToFloat(Trim(s.substr(0, comma)), m[k / 5][k % 5])) return false;
+        if (!ToFloat(TrimIniSpace(s.substr(0, comma)), m[k / 5][k % 5])) return false;
         s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
     }
     out = m;
@@ -185,41 +178,22 @@ const Key* FindKey(std::string_view name) {
 
 std::optional<std::string> ParseJobFile(const std::string& text, JobSettings& job) {
     JobSettings parsed = job;
-    std::istringstream in(text);
-    std::string raw;
-    bool inJob = false;
-    int lineNo = 0;
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        std::string_view line = Trim(raw);
-        if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[') {
-            inJob = line == "[Job]";
-            continue;
-        }
-        if (!inJob) continue;
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos)
-            return "任务文件第" + std::to_string(lineNo) + "行无法识别: " + std::string(line);
-        const std::string_view name = Trim(line.substr(0, eq));
-        const std::string_view value = Trim(line.substr(eq + 1));
+    auto readKey = [&](std::string_view name, std::string_view value) -> std::optional<std::string> {
         const Key* key = FindKey(name);
-        if (!key) return "任务文件中有未知的键 " + std::string(name);
-        if (!key->parse(value, parsed))
-            return "任务文件中键 " + std::string(name) + " 的值无效: " + std::string(value);
-    }
+        if (!key) return UnknownKeyMessage(name);
+        if (!key->parse(value, parsed)) return BadValueMessage(name, value);
+        return std::nullopt;
+    };
+    if (auto error = ReadIniSection(text, "Job", readKey)) return error;
     job = parsed;
     return std::nullopt;
 }
 
 std::optional<std::string> LoadJobFile(const std::string& path, JobSettings& job) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "无法打开任务文件 " + path;
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (auto error = ReadJobFileText(path, text)) return error;
     JobSettings parsed = job;
-    if (auto error = ParseJobFile(text.str(), parsed)) return error;
+    if (auto error = ParseJobFile(text, parsed)) return error;
     // Paths in a job file are relative to the file, so a job travels with its frames.
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     for (std::string* p : {&parsed.borderFile, &parsed.watermarkImage, &parsed.outputFolder}) {

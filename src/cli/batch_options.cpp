@@ -10,12 +10,14 @@ namespace zamo {
 namespace fs = std::filesystem;
 
 const char* const kBatchUsage =
-    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--quiet] 图片或文件夹...\n"
+    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--upload] [--quiet] 图片或文件夹...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
+    "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
+    "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
-    "退出码: 0 全部成功; 1 部分图片失败; 2 命令行或任务文件有误\n";
+    "退出码: 0 全部成功; 1 部分图片失败(含上传失败); 2 命令行或任务文件有误\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {
@@ -43,6 +45,8 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), options.jobs);
             if (ec != std::errc() || end != n.data() + n.size() || options.jobs < 1 || options.jobs > 256)
                 return "--jobs 需要1到256之间的整数: " + n;
+        } else if (a == "--upload") {
+            options.upload = true;
         } else if (a == "--quiet" || a == "-q") {
             options.quiet = true;
         } else if (a == "--help" || a == "-h") {

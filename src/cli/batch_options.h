@@ -1,6 +1,6 @@
 #pragma once
 // The command line of zamo-batch:
-//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--quiet] PATH...
+//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--upload] [--quiet] PATH...
 
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@ struct BatchOptions {
     std::string jobFile;
     std::string outDir;
     int jobs = 0;  // 0: one worker per core
+    bool upload = false;  // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;
     std::vector<std::string> paths;

@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "atomic_file.h"
 #include "batch_options.h"
@@ -13,8 +16,11 @@
 #include "batch_run.h"
 #include "engine_runtime.h"
 #include "error_log.h"
+#include "hosted_space.h"
 #include "job_file.h"
+#include "job_upload.h"
 #include "text_render.h"
+#include "upload_page.h"
 
 namespace {
 
@@ -35,6 +41,20 @@ int Fail(const std::string& message) {
     return kExitBadInput;
 }
 
+// The job's own server when it names one, else the hosted space set up in the program folder.
+zamo::FtpAccount UploadAccount(const zamo::UploadSections& sections, const std::filesystem::path& programFolder) {
+    if (sections.account) return *sections.account;
+    return zamo::HostedAccount(zamo::LoadHostedSpace((programFolder / "sys" / "hosted.ini").string()));
+}
+
+// The page's note of every list position; notes past the list are dropped.
+std::vector<std::string> NotesByPosition(const std::map<int, std::string>& notes, std::size_t count) {
+    std::vector<std::string> byPosition(count);
+    for (const auto& [position, note] : notes)
+        if (std::size_t(position) < count) byPosition[position] = note;
+    return byPosition;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,13 +73,20 @@ int main(int argc, char** argv) {
     }
 
     JobSettings job;
+    UploadSections uploadSections;
     if (!options.jobFile.empty()) {
         if (auto error = LoadJobFile(options.jobFile, job)) return Fail(*error);
+        if (options.upload) {
+            if (auto error = LoadUploadSections(options.jobFile, uploadSections)) return Fail(*error);
+        }
     }
+    std::error_code ec;
+    const fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    std::optional<UploadTarget> upload;
+    if (options.upload) upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}};
     job.outputFolder = !options.outDir.empty() ? options.outDir
                        : !job.outputFolder.empty() ? job.outputFolder
                                                    : std::string("zp");
-    std::error_code ec;
     fs::create_directories(job.outputFolder, ec);
     if (!fs::is_directory(job.outputFolder, ec)) return Fail("无法创建输出文件夹 " + job.outputFolder);
 
@@ -73,10 +100,9 @@ int main(int argc, char** argv) {
     const int workers = options.jobs > 0 ? options.jobs : cores;
     if (!StartEngine(argv[0], std::max(1, cores / workers))) return Fail("无法启动图像引擎");
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
-    const fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
-    BatchRun run(job, pictures, workers);
+    BatchRun run(job, pictures, workers, upload);
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
     BatchProgressPrinter printer(stderr, isatty(STDERR_FILENO) != 0, options.quiet);
@@ -91,15 +117,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zamo-batch: 无法写入 %s\n", logPath.c_str());
     }
 
-    int saved = 0, failed = 0;
+    if (upload) {
+        const std::string page =
+            UploadPageText(run.WebAddresses(), NotesByPosition(uploadSections.notes, pictures.size()), {});
+        if (auto error = WriteUploadPage(job.outputFolder, page))
+            std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
+    }
+
+    // With uploads, a picture that was saved but did not arrive has failed too.
+    int saved = 0, uploaded = 0, failed = 0, succeeded = 0;
     for (const PictureOutcome& o : run.outcomes()) {
+        const bool done = o.saved && (!upload || !o.webAddress.empty());
         saved += o.saved;
-        failed += o.processed && !o.saved;
+        uploaded += !o.webAddress.empty();
+        failed += o.processed && !done;
+        succeeded += done;
     }
     if (!options.quiet) {
-        std::fprintf(stderr, "处理完毕: %d张已保存, %d张失败, 输出文件夹: %s\n", saved, failed,
+        const std::string uploadedPart = upload ? std::to_string(uploaded) + "张已上传, " : std::string();
+        std::fprintf(stderr, "处理完毕: %d张已保存, %s%d张失败, 输出文件夹: %s\n", saved, uploadedPart.c_str(), failed,
                      job.outputFolder.c_str());
     }
-    const bool complete = saved == int(pictures.size());
-    return complete ? kExitOk : kExitSomeFailed;
+    return succeeded == int(pictures.size()) ? kExitOk : kExitSomeFailed;
 }

@@ -14,6 +14,15 @@ TEST(ErrorLog, EachStepHasItsOwnWording) {
     EXPECT_EQ(ErrorLogLine(path, {FailedStep::Save, 7, "磁盘空间不足"}), "/pics/a.jpg在保存时发生错误:磁盘空间不足.\r\n");
 }
 
+TEST(ErrorLog, FailedUploadLineNamesTheCode) {
+    const std::pair<UploadStatus, const char*> cases[] = {
+        {UploadStatus::NoHandle, "/pics/a.jpg在传输文件时发生错误:(错误代码:1)。\r\n"},
+        {UploadStatus::NoConnection, "/pics/a.jpg在传输文件时发生错误:(错误代码:2)。\r\n"},
+        {UploadStatus::TransferFailed, "/pics/a.jpg在传输文件时发生错误:(错误代码:3)。\r\n"},
+    };
+    for (const auto& [status, line] : cases) EXPECT_EQ(UploadErrorLine("/pics/a.jpg", status), line);
+}
+
 TEST(ErrorLog, FileTextIsHeaderLinesAndAnEmptyLine) {
     EXPECT_EQ(ErrorLogText({"one\r\n", "two\r\n"}),
               "在本次操作过程中产生下列错误,敬请检查相关图片:\r\none\r\ntwo\r\n\r\n");

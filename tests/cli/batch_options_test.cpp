@@ -9,12 +9,17 @@ namespace {
 
 TEST(BatchCommandLine, OptionsAndPaths) {
     BatchOptions o;
-    ASSERT_FALSE(ParseBatchCommandLine({"--job", "j.ini", "a.jpg", "--out", "o", "--jobs", "3", "--quiet", "--", "--b.png"}, o));
+    ASSERT_FALSE(ParseBatchCommandLine(
+        {"--job", "j.ini", "a.jpg", "--out", "o", "--jobs", "3", "--quiet", "--upload", "--", "--b.png"}, o));
     EXPECT_EQ(o.jobFile, "j.ini");
     EXPECT_EQ(o.outDir, "o");
     EXPECT_EQ(o.jobs, 3);
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.upload);
     EXPECT_EQ(o.paths, (std::vector<std::string>{"a.jpg", "--b.png"}));
+    BatchOptions plain;
+    ASSERT_FALSE(ParseBatchCommandLine({"a.jpg"}, plain));
+    EXPECT_FALSE(plain.upload);
 }
 
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {

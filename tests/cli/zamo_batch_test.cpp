@@ -1,13 +1,10 @@
 // zamo-batch run as a user runs it: a real process on real files.
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "run_program.h"
 #include "test_pictures.h"
 
 namespace zamo {
@@ -15,22 +12,9 @@ namespace {
 using test::kBlue;
 using test::kGreen;
 using test::kRed;
-
-struct Ran {
-    int exitCode = -1;
-    std::string output;  // standard error and standard output
-};
-
-Ran RunBatch(const std::string& args) {
-    const std::string command = std::string(ZAMO_BATCH_PATH) + " " + args + " 2>&1";
-    Ran ran;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buf[512];
-    while (pipe && fgets(buf, sizeof buf, pipe)) ran.output += buf;
-    const int status = pipe ? pclose(pipe) : -1;
-    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ran;
-}
+using test::Q;
+using test::Ran;
+using test::RunBatch;
 
 class ZamoBatchTest : public ::testing::Test {
 protected:
@@ -41,8 +25,6 @@ protected:
         test::Solid(90, 90, kBlue).write_to_file((dir_ / "in/b.gif").c_str());
         test::WriteText(dir_ / "in/readme.txt", "not a picture");
     }
-    std::string Q(const std::string& path) const { return "'" + path + "'"; }
-
     test::ScratchDir dir_;
 };
 

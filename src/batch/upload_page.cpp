@@ -1,0 +1,45 @@
+#include "upload_page.h"
+
+#include <filesystem>
+
+#include "atomic_file.h"
+
+namespace zamo {
+namespace {
+
+constexpr const char* kPageHeader =
+    "<font color=red>【Zamo网络图片使用指南】<br>下面这些图片已经传输到了网络空间。复制您需要的图片,"
+    "直接粘贴到网站的编辑框里即可使用。<br>如果网站不支持直接粘贴,请选择插入图片,选择对应的图片地址即可。"
+    "</font><br><hr><br>";
+
+// The address inside a quoted attribute: a quote would end the attribute early.
+std::string QuotedAttribute(const std::string& address) {
+    std::string text;
+    for (char c : address) text += c == '"' ? std::string("%22") : std::string(1, c);
+    return text;
+}
+
+}  // namespace
+
+std::string UploadPageText(const std::vector<std::string>& webAddresses, const std::vector<std::string>& notes,
+                           UploadPageOptions options) {
+    std::string text = std::string("\xEF\xBB\xBF") + kPageHeader + "\r\n";
+    for (std::size_t i = 0; i < webAddresses.size(); ++i) {
+        const std::string& address = webAddresses[i];
+        if (address.empty()) continue;
+        if (options.showPictures) text += "<br><img src=\"" + QuotedAttribute(address) + "\"></img><br>\r\n";
+        if (options.showAddresses) text += "【图片地址】 <font color=blue>" + address + "</font><br>\r\n";
+        // Notes are the user's own markup and take effect on the page.
+        text += "<font color=black>" + (i < notes.size() ? notes[i] : std::string()) + "</font><br><br>\r\n";
+    }
+    return text;
+}
+
+std::optional<std::string> WriteUploadPage(const std::string& outputFolder, const std::string& text) {
+    const std::string path = (std::filesystem::path(outputFolder) / kUploadPageFileName).string();
+    if (auto error = WriteBytesAtomically(path, {text.begin(), text.end()}))
+        return "无法写入 " + path + ": " + error->description;
+    return std::nullopt;
+}
+
+}  // namespace zamo

@@ -1,0 +1,79 @@
+// A run that uploads each saved picture to a real FTP server on loopback.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "batch_run.h"
+#include "ftp_server.h"
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+namespace fs = std::filesystem;
+
+std::string NameIn(const std::string& address) { return address.substr(address.rfind('/') + 1); }
+
+class BatchUploadTest : public ::testing::Test {
+protected:
+    BatchUploadTest() {
+        fs::create_directories(ftp_.path() / "wwwroot/pics");
+        fs::create_directory(out_.path() / "out");
+        // The broken entry in the middle fails to render.
+        test::Solid(64, 48, test::kRed).write_to_file((src_ / "a.png").c_str());
+        test::WriteText(src_ / "broken.jpg", "not a picture");
+        test::Solid(48, 64, test::kBlue).write_to_file((src_ / "c.gif").c_str());
+        list_ = {src_ / "a.png", src_ / "broken.jpg", src_ / "c.gif"};
+    }
+    JobSettings Job() const {
+        JobSettings job;
+        job.outputFolder = out_ / "out";
+        return job;
+    }
+    UploadTarget Target(const std::string& server) const {
+        return {OwnServerAccount(server, "shop", "secret", "wwwroot/pics/"), FtpOptions{5, 10, {}}};
+    }
+
+    test::ScratchDir ftp_, src_, out_;
+    std::vector<std::string> list_;
+};
+
+TEST_F(BatchUploadTest, EverySavedPictureArrivesWholeUnderItsAddress) {
+    test::FtpServer server({ftp_.path().string(), {{"shop", "secret"}}, false, test::FtpStall::None});
+    BatchRun run(Job(), list_, 2, Target(server.address()));
+    run.Run();
+
+    const std::vector<std::string> addresses = run.WebAddresses();
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses[1], "") << "a picture that was not saved is not uploaded";
+    const std::string base = "http://" + server.host() + "/pics/";
+    for (int i : {0, 2}) {
+        const PictureOutcome& o = run.outcomes()[i];
+        ASSERT_TRUE(o.saved) << i;
+        EXPECT_EQ(o.webAddress, addresses[i]);
+        EXPECT_EQ(addresses[i].rfind(base, 0), 0u) << addresses[i];
+        const std::string name = NameIn(addresses[i]);
+        EXPECT_EQ(name.substr(name.find('_') + 1), fs::path(o.outputPath).filename().string());
+        EXPECT_EQ(test::ReadText(ftp_ / ("wwwroot/pics/" + name)), test::ReadText(o.outputPath)) << name;
+    }
+    EXPECT_EQ(test::FilesIn(ftp_ / "wwwroot/pics").size(), 2u);
+    ASSERT_EQ(run.ErrorLines().size(), 1u) << "only the broken picture's own line";
+    EXPECT_EQ(run.ErrorLines()[0].rfind(list_[1] + "在显示图片时发生错误", 0), 0u) << run.ErrorLines()[0];
+}
+
+TEST_F(BatchUploadTest, ServerDownStillSavesEveryPictureAndLogsEachUpload) {
+    BatchRun run(Job(), list_, 2, Target("ftp://127.0.0.1:" + std::to_string(test::ClosedPort())));
+    run.Run();
+
+    EXPECT_EQ(run.WebAddresses(), std::vector<std::string>(3));
+    EXPECT_EQ(test::FilesIn(out_ / "out"), (std::vector<std::string>{"a.JPG", "c.JPG"}));
+    for (int i : {0, 2}) {
+        EXPECT_EQ(run.outcomes()[i].errorLines,
+                  std::vector<std::string>{list_[i] + "在传输文件时发生错误:(错误代码:2)。\r\n"});
+    }
+    ASSERT_EQ(run.outcomes()[1].errorLines.size(), 1u);
+    EXPECT_EQ(run.outcomes()[1].errorLines[0].find("传输"), std::string::npos) << "no upload of a failed picture";
+}
+
+}  // namespace
+}  // namespace zamo

@@ -1,0 +1,72 @@
+#include "upload_page.h"
+
+#include <gtest/gtest.h>
+
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+
+const std::string kHeader =
+    "\xEF\xBB\xBF<font color=red>【Zamo网络图片使用指南】<br>下面这些图片已经传输到了网络空间。复制您需要的图片,"
+    "直接粘贴到网站的编辑框里即可使用。<br>如果网站不支持直接粘贴,请选择插入图片,选择对应的图片地址即可。</font>"
+    "<br><hr><br>\r\n";
+
+std::string Img(const std::string& src) { return "<br><img src=\"" + src + "\"></img><br>\r\n"; }
+std::string Address(const std::string& address) {
+    return "【图片地址】 <font color=blue>" + address + "</font><br>\r\n";
+}
+std::string Note(const std::string& note) { return "<font color=black>" + note + "</font><br><br>\r\n"; }
+
+const std::string kA = "http://h.example/pics/250102030405_a.JPG";
+const std::string kB = "http://h.example/pics/250102030405_b.JPG";
+
+TEST(UploadPage, EachOptionShowsOrHidesItsLine) {
+    struct Case {
+        UploadPageOptions options;
+        std::string body;
+    } cases[] = {
+        {{true, true}, Img(kA) + Address(kA) + Note("one") + Img(kB) + Address(kB) + Note("two")},
+        {{true, false}, Img(kA) + Note("one") + Img(kB) + Note("two")},
+        {{false, true}, Address(kA) + Note("one") + Address(kB) + Note("two")},
+        {{false, false}, Note("one") + Note("two")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UploadPageText({kA, kB}, {"one", "two"}, c.options), kHeader + c.body)
+            << c.options.showPictures << c.options.showAddresses;
+    }
+}
+
+TEST(UploadPage, NotesStayWithTheirOwnListPosition) {
+    // The second picture did not arrive; the third is paired with the third note.
+    EXPECT_EQ(UploadPageText({kA, "", kB}, {"one", "two", "three"}, {}),
+              kHeader + Img(kA) + Address(kA) + Note("one") + Img(kB) + Address(kB) + Note("three"));
+    EXPECT_EQ(UploadPageText({kA, kB}, {"one"}, {false, false}), kHeader + Note("one") + Note(""))
+        << "a position without a note gets an empty one";
+}
+
+TEST(UploadPage, NoUploadsGiveTheHeaderOnly) {
+    EXPECT_EQ(UploadPageText({}, {}, {}), kHeader);
+    EXPECT_EQ(UploadPageText({"", ""}, {"one", "two"}, {}), kHeader);
+}
+
+TEST(UploadPage, QuotesAreEscapedInTheSourceAndNotesKeepTheirMarkup) {
+    const std::string address = "http://h.example/pics/my \"best\" shot.JPG";
+    EXPECT_EQ(UploadPageText({address}, {"<b>sale</b> 新品"}, {}),
+              kHeader + Img("http://h.example/pics/my %22best%22 shot.JPG") + Address(address) +
+                  Note("<b>sale</b> 新品"));
+}
+
+TEST(UploadPage, IsWrittenIntoTheOutputFolder) {
+    test::ScratchDir dir;
+    const std::string text = UploadPageText({kA}, {"one"}, {});
+    ASSERT_FALSE(WriteUploadPage(dir.path().string(), text));
+    EXPECT_EQ(test::ReadText(dir / kUploadPageFileName), text);
+    EXPECT_EQ(test::FilesIn(dir.path().string()), std::vector<std::string>{kUploadPageFileName});
+    const auto error = WriteUploadPage(dir / "missing", text);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find(kUploadPageFileName), std::string::npos) << *error;
+}
+
+}  // namespace
+}  // namespace zamo

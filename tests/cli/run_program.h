@@ -1,0 +1,32 @@
+#pragma once
+// Runs a program as a user runs it from a shell and collects what it prints.
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace zamo::test {
+
+struct Ran {
+    int exitCode = -1;
+    std::string output;  // standard error and standard output
+};
+
+inline Ran RunProgram(const std::string& program, const std::string& args) {
+    const std::string command = program + " " + args + " 2>&1";
+    Ran ran;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buf[512];
+    while (pipe && fgets(buf, sizeof buf, pipe)) ran.output += buf;
+    const int status = pipe ? pclose(pipe) : -1;
+    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+inline Ran RunBatch(const std::string& args) { return RunProgram(ZAMO_BATCH_PATH, args); }
+
+// A path as one shell word.
+inline std::string Q(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace zamo::test
