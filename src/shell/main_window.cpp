@@ -276,6 +276,9 @@ void MainWindow::ConnectCommands() {
     on("mAbout", [this] { ShowAbout(); });
     on("mNToday", [this] { ShowToolbox(); });
     on("mTOption", [this] { OpenOptions(); });
+    on("mSetFtp", [this] { OpenUploadSettings(); });
+    connect(chkFtp_, &QCheckBox::toggled, this, &MainWindow::UploadSwitched);
+    connect(&upload_, &UploadSpace::measured, this, [this](double, bool full) { SpaceMeasured(full); });
     connect(findChild<QPushButton*>(QStringLiteral("cmdOption")), &QPushButton::clicked, this, [this] { OpenOptions(); });
     for (const SkinItem& skin : SkinMenuItems()) {
         const int number = skin.number;
@@ -333,6 +336,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     setWindowTitle(Title());
     ShowTip(kNotice);
     MakeWorkingFolders(workingRoot);
+    upload_.SetUp(programFolder_, QDir(workingRoot).filePath(QStringLiteral("sys")));
     if (app_.bNewVer) StartUpdater();
 }
 

@@ -10,6 +10,7 @@
 #include "job_settings.h"
 #include "main_layout.h"
 #include "run_rules.h"
+#include "upload_space.h"
 
 class QAction;
 class QCheckBox;
@@ -58,6 +59,7 @@ public:
     // stay in the controls (size boxes, positions, renaming, format, upload).
     JobSettings CurrentJob() const;
     BackgroundRun& run() { return run_; }
+    UploadSpace& uploadSpace() { return upload_; }
 
     // The folder that receives the run's pictures (the output-folder chooser sets it).
     void SetOutputFolder(const QString& folder);
@@ -96,6 +98,10 @@ private:
     void ShowToolbox();
     void OpenOptions();
     void StartUpdater();
+    void UploadSwitched(bool on);
+    void SpaceMeasured(bool full);
+    void OpenUploadSettings();
+    void FinishUploads(const QString& folder);
     void OnPictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
     void OnRunFinished();
     void ShowPicture(const QString& path);
@@ -112,12 +118,14 @@ private:
     AppSettings app_;
     int skin_ = 16;
     BackgroundRun run_;
+    UploadSpace upload_;
     QTimer* runPreview_ = nullptr;  // shows the newest finished picture a few times a second
     QString lastFinished_;
     ListPanel* listPanel_ = nullptr;
     JobPanel* jobPanel_ = nullptr;
     PreviewPanel* preview_ = nullptr;
     bool runUploads_ = false;
+    std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
 
     QHash<QString, QAction*> actions_;

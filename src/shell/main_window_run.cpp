@@ -20,6 +20,7 @@
 #include "desktop_open.h"
 #include "error_log.h"
 #include "job_panel_rules.h"
+#include "list_panel.h"
 #include "main_window.h"
 #include "run_rules.h"
 
@@ -55,6 +56,7 @@ void MainWindow::StartRun() {
     state.heightText = txtH_->text();
     state.outputFolder = QString::fromStdString(job_.outputFolder);
     state.upload = chkFtp_->isChecked();
+    state.server = QString::fromStdString(upload_.account().server);
     const StartRefusal refusal = CheckRunStart(state);
     if (refusal != StartRefusal::None) {
         QMessageBox::critical(this, Title(), RefusalMessage(refusal));
@@ -81,9 +83,15 @@ void MainWindow::StartRun() {
     runUploads_ = state.upload;
 
     QStringList pictures;
-    for (int i = 0; i < lstFile_->count(); ++i) pictures << lstFile_->item(i)->text();
+    runNotes_.clear();
+    for (int i = 0; i < lstFile_->count(); ++i) {
+        pictures << lstFile_->item(i)->text();
+        runNotes_.push_back(listPanel_->pictures().note(i).toStdString());
+    }
+    std::optional<UploadTarget> upload;
+    if (runUploads_) upload = UploadTarget{upload_.account(), upload_.options()};
     QDir().mkpath(state.outputFolder);
-    run_.Start(CurrentJob(), pictures, QThread::idealThreadCount());
+    run_.Start(CurrentJob(), pictures, QThread::idealThreadCount(), upload);
 }
 
 void MainWindow::StopRun() {
@@ -129,7 +137,11 @@ void MainWindow::OnRunFinished() {
                               QStringLiteral("无法写入输出文件夹:") + folder +
                                   QStringLiteral("\r\n文件夹不存在、已满或没有写入权限。处理已停止,请重新设置输出文件夹。"));
     }
-    if (app_.bAutoODir) OpenFolder(folder);
+    if (runUploads_) {
+        FinishUploads(folder);
+    } else if (app_.bAutoODir) {
+        OpenFolder(folder);
+    }
     if (isMinimized()) showMaximized();
 
     bool warn = false;

@@ -15,6 +15,7 @@ QString WebPagePath(const QString& programFolder, WebPage page) {
         case WebPage::Promotions: name = "news.html"; break;
         case WebPage::MoreBorders: name = "borders.html"; break;
         case WebPage::MatrixHelp: name = "matrix.html"; break;
+        case WebPage::UploadHelp: name = "upload.html"; break;
     }
     return QDir(programFolder).filePath(QStringLiteral("web/") + QString::fromLatin1(name));
 }

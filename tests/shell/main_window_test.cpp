@@ -17,6 +17,7 @@
 #include "border_list.h"
 #include "command_line.h"
 #include "main_window.h"
+#include "offline_hosted_space.h"
 #include "settings_store.h"
 #include "tip_line.h"
 
@@ -120,6 +121,7 @@ private slots:
     void initTestCase() {
         QDir(dir_.path()).mkpath("program/web");
         QDir(dir_.path()).mkpath("program/bk");
+        QVERIFY(UseOfflineHostedSpace(programFolder()));
         QFile page(dir_.filePath("program/web/welcome.html"));
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html><body>welcome</body></html>");

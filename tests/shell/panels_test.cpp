@@ -24,6 +24,7 @@
 #include "job_file.h"
 #include "list_panel.h"
 #include "main_window.h"
+#include "offline_hosted_space.h"
 #include "preview_panel.h"
 #include "settings_store.h"
 
@@ -45,6 +46,7 @@ private:
         }
         stores_.push_back(std::make_unique<SettingsStore>(file));
         QDir(dir_.path()).mkpath("program/web");
+        UseOfflineHostedSpace(dir_.filePath("program"));
         auto w = std::make_unique<MainWindow>(*stores_.back(), dir_.filePath("program"));
         w->resize(1000, 700);
         w->show();

@@ -17,37 +17,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include "box_answerer.h"
 #include "job_file.h"
 #include "main_window.h"
+#include "offline_hosted_space.h"
 #include "run_rules.h"
 #include "settings_store.h"
 
 using namespace zamo;
-
-namespace {
-
-// Answers every message box that opens with `button`, and records its text.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QMessageBox::StandardButton button) : button_(button) {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                QAbstractButton* b = box->button(button_);
-                if (!b) b = box->buttons().first();
-                b->click();
-            }
-        });
-        timer_.start(20);
-    }
-    QStringList texts;
-
-private:
-    QMessageBox::StandardButton button_;
-    QTimer timer_;
-};
-
-}  // namespace
 
 class RunTest : public QObject {
     Q_OBJECT
@@ -62,7 +39,7 @@ private:
         s.writeFlag("bSaveErr", saveErrors);
         s.writeFlag("bNewVer", false);
         stores_.push_back(std::make_unique<SettingsStore>(store));
-        QDir(dir_.path()).mkpath("program");
+        UseOfflineHostedSpace(dir_.filePath("program"));
         auto window = std::make_unique<MainWindow>(*stores_.back(), dir_.filePath("program"));
         window->show();
         window->LoadStep({});
@@ -105,10 +82,13 @@ private Q_SLOTS:
         QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::NoOutputFolder);
 
         w->SetOutputFolder(dir_.filePath("checks"));
+        w->uploadSpace().setAccount(OwnServerAccount("ftp:///", "me", "secret", ""));  // typed as "ftp:///"
         w->findChild<QCheckBox*>("chkFtp")->setChecked(true);
         w->StartRun();
         QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::NoServer);
         QCOMPARE(ok.texts, (QStringList{"没有添加要处理的图片！", "图片尺寸不能为0！", "请设置图片输出文件夹！",
+                                        "严禁上传淫秽、暴力、反动等国家禁止或有违道德图片！\r\n\r\n"
+                                        "请自觉遵守法律法规和道德规范，共创良好网络环境。",
                                         "网络参数还没设置或设置错误！"}));
         QVERIFY(!w->run().running());
     }

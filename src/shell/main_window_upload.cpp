@@ -1,0 +1,46 @@
+// The main window's side of uploading: the upload switch with its warning and
+// the full-space check, the upload settings, and the page of uploaded pictures
+// at the end of a run.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+
+#include "desktop_open.h"
+#include "list_panel.h"
+#include "main_window.h"
+#include "upload_page.h"
+#include "upload_settings_dialog.h"
+
+namespace zamo {
+
+void MainWindow::UploadSwitched(bool on) {
+    if (!on) return;
+    QMessageBox::warning(this, QStringLiteral("敬告"),
+                         QStringLiteral("严禁上传淫秽、暴力、反动等国家禁止或有违道德图片！\r\n\r\n"
+                                        "请自觉遵守法律法规和道德规范，共创良好网络环境。"));
+    // The hosted personal folder is measured even when uploads go to an own server.
+    upload_.Measure();
+}
+
+void MainWindow::SpaceMeasured(bool full) {
+    if (!full || !chkFtp_->isChecked()) return;
+    QMessageBox::critical(this, Title(), QStringLiteral("图片空间已满，不能上传"));
+    chkFtp_->setChecked(false);
+}
+
+void MainWindow::OpenUploadSettings() {
+    ShowTip(QStringLiteral("【提示】该设置用于上传图片到互联网。"));
+    UploadSettingsDialog dialog(store_, upload_.hosted(), programFolder_, this);
+    if (dialog.exec() == QDialog::Accepted) upload_.setAccount(dialog.account());
+}
+
+void MainWindow::FinishUploads(const QString& folder) {
+    const std::string text =
+        UploadPageText(run_.WebAddresses(), runNotes_, {app_.bShowURLPic, app_.bShowURL});
+    WriteUploadPage(folder.toStdString(), text);
+    if (app_.bAutoODir) OpenFolder(folder);
+    if (app_.bAutoURL) OpenWebPage(QDir(folder).filePath(QString::fromLatin1(kUploadPageFileName)));
+}
+
+}  // namespace zamo

@@ -1,0 +1,45 @@
+#pragma once
+// The window's side of uploading: the account uploads go to, and the hosted
+// space's capacity and used space. Everything that talks to a server runs on
+// a worker, so a slow or unreachable server never holds up the window.
+
+#include <QObject>
+#include <QString>
+
+#include "ftp_account.h"
+#include "ftp_transfer.h"
+#include "hosted_space.h"
+
+namespace zamo {
+
+class UploadSpace : public QObject {
+    Q_OBJECT
+public:
+    explicit UploadSpace(QObject* parent = nullptr);
+
+    // Reads the hosted space from the program folder's sys/hosted.ini, directs
+    // uploads to it and fetches its capacity (through `sysFolder`) in the background.
+    void SetUp(const QString& programFolder, const QString& sysFolder);
+
+    const FtpAccount& account() const { return account_; }
+    void setAccount(const FtpAccount& account) { account_ = account; }
+    const HostedSpace& hosted() const { return hosted_; }
+    const FtpOptions& options() const { return options_; }
+    // Whole megabytes of the personal folder; "1000" until the server says otherwise.
+    const QString& capacity() const { return capacity_; }
+
+    // Lists the personal folder on a worker and reports the used space.
+    void Measure();
+
+Q_SIGNALS:
+    void capacityKnown(const QString& capacity);
+    void measured(double usedMegabytes, bool full);
+
+private:
+    HostedSpace hosted_;
+    FtpAccount account_;
+    FtpOptions options_;
+    QString capacity_ = QString::fromLatin1(kDefaultSpaceCapacity);
+};
+
+}  // namespace zamo
