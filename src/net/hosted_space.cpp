@@ -58,7 +58,7 @@ HostedSpace LoadHostedSpace(const std::string& iniPath) {
         const std::string value = Trimmed(line.substr(equals + 1));
         if (value.empty()) continue;
         if (key == "host") space.host = value;
-        if (key == "webAddress") space.webAddress = value;
+        if (key == "hostedWebAddress") space.hostedWebAddress = value;
         if (key == "spaceUserName") space.spaceUserName = value;
     }
     return space;

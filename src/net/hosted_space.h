@@ -18,7 +18,7 @@ inline constexpr const char* kDefaultSpaceCapacity = "1000";
 
 struct HostedSpace {
     std::string host;            // FTP host, optionally with ":port"
-    std::string webAddress;      // the space's web address, ends in "/"
+    std::string hostedWebAddress;  // the space's web address, ends in "/"
     std::string spaceUserName;   // the user's personal folder name
 
     bool operator==(const HostedSpace&) const = default;
@@ -27,7 +27,7 @@ struct HostedSpace {
 // The built-in space, with the current login name as the folder name.
 HostedSpace DefaultHostedSpace();
 
-// Reads `iniPath` ([Hosted] host=, webAddress=, spaceUserName=); keys that are
+// Reads `iniPath` ([Hosted] host=, hostedWebAddress=, spaceUserName=); keys that are
 // missing or empty keep the built-in value.
 HostedSpace LoadHostedSpace(const std::string& iniPath);
 

@@ -336,7 +336,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     setWindowTitle(Title());
     ShowTip(kNotice);
     MakeWorkingFolders(workingRoot);
-    upload_.SetUp(programFolder_, QDir(workingRoot).filePath(QStringLiteral("sys")));
+    upload_.SetUpHostedAccount(programFolder_, QDir(workingRoot).filePath(QStringLiteral("sys")));
     if (app_.bNewVer) StartUpdater();
 }
 

@@ -25,7 +25,7 @@ void InBackground(QObject* owner, Work work, Done done) {
 
 UploadSpace::UploadSpace(QObject* parent) : QObject(parent) {}
 
-void UploadSpace::SetUp(const QString& programFolder, const QString& sysFolder) {
+void UploadSpace::SetUpHostedAccount(const QString& programFolder, const QString& sysFolder) {
     hosted_ = LoadHostedSpace(QDir(programFolder).filePath(QStringLiteral("sys/hosted.ini")).toStdString());
     account_ = HostedAccount(hosted_);
     InBackground(
@@ -46,7 +46,7 @@ void UploadSpace::Measure() {
             const std::string folder = PersonalFolder(space);
             const auto entries = FtpListFolder(HostedAccount(space), kHostedRoot + folder, options);
             return UsedMegabytes(SummariseListing(entries.value_or(std::vector<ListedEntry>{}),
-                                                  space.webAddress, folder)
+                                                  space.hostedWebAddress, folder)
                                      .sizes);
         },
         [this](double used) { Q_EMIT measured(used, SpaceIsFull(used, capacity_.toStdString())); });

@@ -19,14 +19,14 @@ public:
 
     // Reads the hosted space from the program folder's sys/hosted.ini, directs
     // uploads to it and fetches its capacity (through `sysFolder`) in the background.
-    void SetUp(const QString& programFolder, const QString& sysFolder);
+    void SetUpHostedAccount(const QString& programFolder, const QString& sysFolder);
 
     const FtpAccount& account() const { return account_; }
     void setAccount(const FtpAccount& account) { account_ = account; }
     const HostedSpace& hosted() const { return hosted_; }
     const FtpOptions& options() const { return options_; }
     // Whole megabytes of the personal folder; "1000" until the server says otherwise.
-    const QString& capacity() const { return capacity_; }
+    const QString& spaceCapacity() const { return capacity_; }
 
     // Lists the personal folder on a worker and reports the used space.
     void Measure();

@@ -80,7 +80,7 @@ TEST_F(ZamoBatchUploadTest, WithoutAnUploadSectionTheHostedSpaceOfTheProgramFold
     const fs::path program = dir_.path() / "program";
     fs::create_directories(program / "sys");
     fs::copy_file(ZAMO_BATCH_PATH, program / "zamo-batch");
-    test::WriteText(program / "sys/hosted.ini", "[Hosted]\nhost=" + server_.host() + "\nwebAddress=http://" +
+    test::WriteText(program / "sys/hosted.ini", "[Hosted]\nhost=" + server_.host() + "\nhostedWebAddress=http://" +
                                                     server_.host() + "/\nspaceUserName=shop1\n");
     const Ran ran = test::RunProgram(Q(program / "zamo-batch"),
                                      "--upload --quiet --out " + Q(dir_ / "out") + " " + Q(dir_ / "in"));

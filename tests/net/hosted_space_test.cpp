@@ -12,7 +12,7 @@ namespace {
 TEST(HostedSpaceTest, DefaultsToTheUnresolvableHostAndTheLoginName) {
     const HostedSpace space = DefaultHostedSpace();
     EXPECT_EQ(space.host, "ftp.zamo-space.example");
-    EXPECT_EQ(space.webAddress, "http://ftp.zamo-space.example/");
+    EXPECT_EQ(space.hostedWebAddress, "http://ftp.zamo-space.example/");
     EXPECT_EQ(space.spaceUserName, getpwuid(getuid())->pw_name);
 }
 
@@ -25,7 +25,7 @@ TEST(HostedSpaceTest, ReadsTheHostedSectionOnly) {
               "[Hosted]\r\n"
               "# a comment\r\n"
               "host = 127.0.0.1:2121\r\n"
-              "webAddress=http://pics.example/\r\n"
+              "hostedWebAddress=http://pics.example/\r\n"
               "spaceUserName=张 三\r\n");
     EXPECT_EQ(LoadHostedSpace(dir / "hosted.ini"), (HostedSpace{"127.0.0.1:2121", "http://pics.example/", "张 三"}));
 

@@ -57,7 +57,7 @@ private:
         QDir().mkpath(program + "/sys");
         QFile ini(program + "/sys/hosted.ini");
         if (!ini.open(QIODevice::WriteOnly)) return nullptr;
-        ini.write(QString("[Hosted]\nhost=%1\nwebAddress=http://space.test/\nspaceUserName=%2\n")
+        ini.write(QString("[Hosted]\nhost=%1\nhostedWebAddress=http://space.test/\nspaceUserName=%2\n")
                       .arg(QString::fromStdString(server_->host()), spaceUser)
                       .toUtf8());
         ini.close();

@@ -10,5 +10,5 @@ inline bool UseOfflineHostedSpace(const QString& programFolder) {
     if (!QDir().mkpath(programFolder + QStringLiteral("/sys"))) return false;
     QFile ini(programFolder + QStringLiteral("/sys/hosted.ini"));
     if (!ini.open(QIODevice::WriteOnly)) return false;
-    return ini.write("[Hosted]\nhost=127.0.0.1:1\nwebAddress=http://127.0.0.1:1/\nspaceUserName=test\n") > 0;
+    return ini.write("[Hosted]\nhost=127.0.0.1:1\nhostedWebAddress=http://127.0.0.1:1/\nspaceUserName=test\n") > 0;
 }
