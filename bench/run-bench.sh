@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times zamo-batch beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Four sections:
+# photos, checks every output, and writes bench/RESULTS.md. Five sections:
 #
 #   --compare    500x500 centre crop, JPEG quality 80: zamo-batch beside
 #                vipsthumbnail, ImageMagick and GraphicsMagick, with peak memory
@@ -11,6 +11,9 @@
 #                a picture, and beside zamo-batch on the bare 500x500 job
 #   --window     a run of WINDOW_COUNT pictures started from the main window
 #                (window_run_bench) beside zamo-batch on the same job and list
+#   --upload     the bare 500x500 job with zamo-batch --upload to an FTP server on
+#                127.0.0.1 (tests/support/ftp_server.py), beside the job without
+#                upload and the job followed by curl -T or lftp mput of the outputs
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -35,9 +38,12 @@
 #   BENCH_FONT      font family of the text watermark (default WenQuanYi Micro Hei)
 #   IM_CONVERT      ImageMagick's convert (default: convert-im6.q16 if present, else convert)
 #   BENCH_RESULTS   where the report goes (default bench/RESULTS.md)
+#   FTP_PYTHON      the Python with pyftpdlib that serves FTP for --upload (default
+#                   /usr/bin/python3, Debian's, where python3-pyftpdlib goes)
 #
 # Needs hyperfine, vips, vipsheader, vipsthumbnail, convert, gm, fc-match and GNU
-# time (/usr/bin/time), all installed by scripts/install-deps.sh. The corpus is
+# time (/usr/bin/time), and for --upload curl, lftp and python3-pyftpdlib, all
+# installed by scripts/install-deps.sh. The corpus is
 # made once in bench/corpus/ and reused; outputs and logs go to bench/out/.
 set -euo pipefail
 
@@ -57,6 +63,7 @@ WINDOW_RUNS=${WINDOW_RUNS:-4}
 FONT_FAMILY=${BENCH_FONT:-WenQuanYi Micro Hei}
 IM_CONVERT=${IM_CONVERT:-$(command -v convert-im6.q16 || command -v convert || true)}
 RESULTS=${BENCH_RESULTS:-$here/RESULTS.md}
+FTP_PYTHON=${FTP_PYTHON:-/usr/bin/python3}
 GNU_TIME=/usr/bin/time
 
 corpus=$here/corpus
@@ -79,13 +86,13 @@ sections=()
 corpus_only=0
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload) sections+=("${arg#--}") ;;
     --corpus-only) corpus_only=1 ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) die "unknown argument $arg (see --help)" ;;
   esac
 done
-[ ${#sections[@]} -gt 0 ] || sections=(compare blur full-job window)
+[ ${#sections[@]} -gt 0 ] || sections=(compare blur full-job window upload)
 wants() { local s; for s in "${sections[@]}"; do [ "$s" = "$1" ] && return 0; done; return 1; }
 
 for tool in hyperfine vips vipsheader vipsthumbnail gm fc-match; do
@@ -100,6 +107,13 @@ if [ $corpus_only = 0 ]; then
   [ -x "$ZAMO_BATCH" ] || die "no zamo-batch at $ZAMO_BATCH (build it, or set ZAMO_BATCH)"
   if wants blur; then [ -x "$BLUR_BENCH" ] || die "no blur_bench at $BLUR_BENCH (build it, or set BLUR_BENCH)"; fi
   if wants window; then [ -x "$WINDOW_BENCH" ] || die "no window_run_bench at $WINDOW_BENCH (build it, or set WINDOW_BENCH)"; fi
+  if wants upload; then
+    for tool in curl lftp; do
+      command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh"
+    done
+    "$FTP_PYTHON" -c 'import pyftpdlib' 2>/dev/null ||
+      die "$FTP_PYTHON has no pyftpdlib: run scripts/install-deps.sh (or set FTP_PYTHON)"
+  fi
 fi
 
 mkdir -p "$corpus" "$out" "$logs"
@@ -227,7 +241,7 @@ mean_mb() { du -cb "$@" | awk -v n=$# 'END { printf "%.1f", $1 / n / 1e6 }'; }
 # report without markers (from before the sections) is the compare part. The
 # notes part is written by hand (profiles, where the time goes) and kept.
 # ---------------------------------------------------------------------------
-section_order=(compare blur full-job window notes)
+section_order=(compare blur full-job window upload notes)
 
 section_part() {  # name -> that part of the report, without its markers
   [ -f "$RESULTS" ] || return 0
@@ -321,6 +335,25 @@ cmd_for() {
     imagemagick-full)
       printf 'MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 xargs -d %q -a %s -P %d -n 1 sh %s %s' \
         '\n' "$(q "$list")" "$N" "$(q "$full_im")" "$(q "$dest")" ;;
+    # The upload section's (ftp_url, ftp_login and job_upload are set there).
+    zamo-batch-upload)
+      printf 'xargs -d %q -a %s %s --job %s --out %s --jobs %d --upload --quiet' '\n' "$(q "$list")" \
+        "$(q "$ZAMO_BATCH")" "$(q "$job_upload")" "$(q "$dest")" "$N" ;;
+    zamo-batch-then-curl)
+      # shellcheck disable=SC2016  # the $(...) is run by hyperfine's shell, after the job
+      printf '%s && cd %s && curl -sS --user %s -T "{$(ls | paste -sd, -)}" %s' \
+        "$(cmd_for zamo-batch-bare "$list" "$dest")" "$(q "$dest")" "$(q "$ftp_login")" "$(q "$ftp_url/curl/")" ;;
+    zamo-batch-then-lftp)
+      printf '%s && cd %s && lftp -u %s -e %s %s' \
+        "$(cmd_for zamo-batch-bare "$list" "$dest")" "$(q "$dest")" "$(q "${ftp_login/:/,}")" \
+        "$(q 'mput -O lftp *; quit')" "$(q "$ftp_url")" ;;
+    curl-only)  # the outputs are copied into the folder beforehand
+      # shellcheck disable=SC2016
+      printf 'cd %s && curl -sS --user %s -T "{$(ls | paste -sd, -)}" %s' \
+        "$(q "$dest")" "$(q "$ftp_login")" "$(q "$ftp_url/curl-only/")" ;;
+    lftp-only)
+      printf 'cd %s && lftp -u %s -e %s %s' \
+        "$(q "$dest")" "$(q "${ftp_login/:/,}")" "$(q 'mput -O lftp-only *; quit')" "$(q "$ftp_url")" ;;
   esac
 }
 
@@ -341,18 +374,22 @@ show_cmd() {
 broken=()       # commands of the running section whose outputs were wrong
 failures=()     # sections with wrong outputs, for the exit status
 
-# Every input has one output, and every output is 500x500.
+# Every input has one output, and every output is 500x500 (PicURL.htm, the page
+# of an upload run, is no output picture).
 check_outputs() {  # name folder expected-count
   local name=$1 dir=$2 expected=$3 got bad
-  got=$(find "$dir" -maxdepth 1 -type f | wc -l)
-  bad=$(find "$dir" -maxdepth 1 -type f -print0 | xargs -0 -r vipsheader 2>&1 | awk '$2 != "500x500" { n++ } END { print n + 0 }')
+  got=$(find "$dir" -maxdepth 1 -type f ! -name PicURL.htm | wc -l)
+  bad=$(find "$dir" -maxdepth 1 -type f ! -name PicURL.htm -print0 | xargs -0 -r vipsheader 2>&1 | awk '$2 != "500x500" { n++ } END { print n + 0 }')
   if [ "$got" -ne "$expected" ] || [ "$bad" -ne 0 ]; then
     say "OUTPUT CHECK FAILED for $name: $got of $expected outputs, $bad not 500x500 (in $dir)"
-    local b
-    for b in "${broken[@]}"; do [ "$b" = "$name" ] && return 1; done
-    broken+=("$name")
+    mark_broken "$name"
     return 1
   fi
+}
+mark_broken() {  # name -> in the list of broken commands, once
+  local b
+  for b in "${broken[@]}"; do [ "$b" = "$1" ] && return 0; done
+  broken+=("$1")
 }
 is_broken() {  # name -> whether any of its output checks failed
   local b
@@ -423,6 +460,10 @@ busy_note() {  # others how-the-runs-were-spread
 # round, and the statistics are taken over the rounds.
 # ---------------------------------------------------------------------------
 declare -A mean stddev tmin tmax cputime
+# A section may add to a command's preparation (a shell command, run untimed
+# before each of its runs) and to its output check (a function, given the name
+# and the output folder, run after each round).
+declare -A prepare_more check_more
 
 time_rounds() {  # log-prefix list-file picture-count name...
   local prefix=$1 list=$2 count=$3
@@ -435,7 +476,8 @@ time_rounds() {  # log-prefix list-file picture-count name...
     for ((j = 0; j < ${#names[@]}; j++)); do
       name=${names[(j + r - 1) % ${#names[@]}]}
       dest=$out/time/$name
-      args+=(--prepare "rm -rf $(q "$dest") && mkdir -p $(q "$dest")" -n "$name" "$(cmd_for "$name" "$list" "$dest")")
+      args+=(--prepare "rm -rf $(q "$dest") && mkdir -p $(q "$dest")${prepare_more[$name]:+ && ${prepare_more[$name]}}"
+        -n "$name" "$(cmd_for "$name" "$list" "$dest")")
     done
     warm=0
     ((r == 1)) && warm=$WARMUP
@@ -444,6 +486,7 @@ time_rounds() {  # log-prefix list-file picture-count name...
       "${args[@]}" >"$logs/$prefix-$r.txt" 2>&1 || { cat "$logs/$prefix-$r.txt" >&2; die "a command failed"; }
     for name in "${names[@]}"; do
       check_outputs "$name" "$out/time/$name" "$count" || true
+      [ -z "${check_more[$name]:-}" ] || "${check_more[$name]}" "$name" "$out/time/$name" "$count" || true
     done
   done
   # command,mean,stddev,median,user,system,min,max (one run each) -> statistics
@@ -1199,6 +1242,268 @@ single rounds swings with it, the mean over the rounds less."
 }
 
 # ===========================================================================
+# Section upload: the bare 500x500 job with zamo-batch --upload, each picture
+# sent by FTP from the worker that made it while the others keep working,
+# beside the job without upload and beside the job followed by one upload
+# command over the outputs (curl -T, lftp mput), all to a pyftpdlib server on
+# 127.0.0.1.
+# ===========================================================================
+FTP_USER=zamo
+FTP_PASSWORD='bench-pw'
+
+ftp_pid=
+stop_ftp_server() {
+  if [ -n "$ftp_pid" ]; then
+    kill "$ftp_pid" 2>/dev/null || true
+    wait "$ftp_pid" 2>/dev/null || true
+    ftp_pid=
+  fi
+}
+
+# Starts tests/support/ftp_server.py on the folder; sets ftp_pid and ftp_port.
+start_ftp_server() {  # root-folder
+  local portfile=$logs/ftp-server.port i
+  rm -f "$portfile"
+  "$FTP_PYTHON" "$repo/tests/support/ftp_server.py" --root "$1" --user "$FTP_USER:$FTP_PASSWORD" \
+    >"$portfile" 2>"$logs/ftp-server.err" &
+  ftp_pid=$!
+  trap stop_ftp_server EXIT
+  for ((i = 0; i < 100; i++)); do
+    ftp_port=$(head -1 "$portfile" 2>/dev/null || true)
+    [[ $ftp_port =~ ^[0-9]+$ ]] && return 0
+    kill -0 "$ftp_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$logs/ftp-server.err" >&2
+  die "the FTP server did not start"
+}
+
+ftp_server_cpu() {  # -> user + system seconds of the FTP server so far
+  awk -v hz="$clk_tck" '{ sub(/^.*\) /, ""); printf "%.2f", ($12 + $13) / hz }' "/proc/$ftp_pid/stat"
+}
+
+# "sum name" lines of the files in a folder, sorted by name; with "stamped",
+# the server's "YYMMDDHHMMSS_" prefix taken off each name (a file without one
+# keeps its name, and does not match).
+sums_of() {  # folder [stamped]
+  (cd "$1" && find . -maxdepth 1 -type f ! -name PicURL.htm -printf '%f\0' | xargs -0 -r sha256sum) |
+    if [ "${2:-}" = stamped ]; then sed -E 's/^([0-9a-f]+)  [0-9]{12}_/\1  /'; else cat; fi | sort -k2
+}
+
+# Every output picture is on the server, and nothing else, with the same bytes;
+# for zamo-batch --upload also the name prefix and PicURL.htm with one address
+# a picture, each naming a file on the server.
+check_upload() {  # name output-folder expected-count
+  local name=$1 dir=$2 expected=$3 remote stamped='' got problem=''
+  case $name in
+    zamo-batch-upload) remote=$ftp_root/wwwroot/pics stamped=stamped ;;
+    zamo-batch-then-curl) remote=$ftp_root/curl ;;
+    zamo-batch-then-lftp) remote=$ftp_root/lftp ;;
+    curl-only | lftp-only) remote=$ftp_root/$name ;;
+  esac
+  got=$(find "$remote" -maxdepth 1 -type f | wc -l)
+  if [ "$got" -ne "$expected" ]; then
+    problem="$got of $expected pictures on the server"
+  elif [ "$(sums_of "$dir")" != "$(sums_of "$remote" "$stamped")" ]; then
+    problem="the server's files differ from the output folder's (names or bytes)"
+  elif [ -n "$stamped" ] && [ "$(find "$remote" -maxdepth 1 -type f -regextype posix-extended \
+      -regex '.*/[0-9]{12}_[^/]*' | wc -l)" -ne "$expected" ]; then
+    problem="names on the server without the YYMMDDHHMMSS_ prefix"
+  elif [ -n "$stamped" ]; then
+    local page=$dir/PicURL.htm addresses expected_addresses
+    if [ ! -f "$page" ]; then
+      problem="no PicURL.htm"
+    else
+      addresses=$(grep -o '【图片地址】 <font color=blue>[^<]*' "$page" | sed 's/^.*>//' | sort)
+      expected_addresses=$(find "$remote" -maxdepth 1 -type f -printf "http://127.0.0.1:$ftp_port/pics/%f\n" | sort)
+      if [ "$(printf '%s\n' "$addresses" | grep -c .)" -ne "$expected" ]; then
+        problem="PicURL.htm has $(printf '%s\n' "$addresses" | grep -c .) addresses for $expected pictures"
+      elif [ "$addresses" != "$expected_addresses" ]; then
+        problem="PicURL.htm's addresses are not the server's files"
+      fi
+    fi
+  fi
+  if [ -n "$problem" ]; then
+    say "UPLOAD CHECK FAILED for $name: $problem ($dir, $remote)"
+    mark_broken "$name"
+    return 1
+  fi
+}
+
+section_upload() {
+  local -a tools=(zamo-batch-bare zamo-batch-upload zamo-batch-then-curl zamo-batch-then-lftp curl-only lftp-only)
+  local load_before load_after name n=${#files_all[@]} cpu0 cpu1 server_cpu out_mb
+  local r_cost r_curl r_lftp hidden_curl hidden_lftp per_round
+  broken=()
+  ftp_root=$out/ftp-root
+  rm -rf "$ftp_root"
+  mkdir -p "$ftp_root"
+  start_ftp_server "$ftp_root"
+  ftp_url=ftp://127.0.0.1:$ftp_port
+  ftp_login=$FTP_USER:$FTP_PASSWORD
+  say "upload: FTP server (pyftpdlib) on 127.0.0.1:$ftp_port, root $ftp_root"
+
+  job_upload=$out/job-500-centre-q80-upload.ini
+  {
+    cat "$job"
+    echo
+    echo "[Upload]"
+    echo "FtpName=$ftp_url"
+    echo "FtpUser=$FTP_USER"
+    echo "FtpPSW=$FTP_PASSWORD"
+    echo "FtpDir=wwwroot/pics"
+  } >"$job_upload"
+
+  # The outputs the upload-only commands send, made once.
+  local made=$out/upload-outputs
+  rm -rf "$made"
+  xargs -d '\n' -a "$out/list-all.txt" "$ZAMO_BATCH" --job "$job" --out "$made" --jobs "$N" --quiet ||
+    die "zamo-batch failed"
+  check_outputs "zamo-batch (outputs for the upload-only commands)" "$made" "$n" || true
+
+  # Each command's folder on the server is emptied before each of its runs.
+  prepare_more=(
+    [zamo-batch-upload]="rm -rf $(q "$ftp_root/wwwroot") && mkdir -p $(q "$ftp_root/wwwroot/pics")"
+    [zamo-batch-then-curl]="rm -rf $(q "$ftp_root/curl") && mkdir -p $(q "$ftp_root/curl")"
+    [zamo-batch-then-lftp]="rm -rf $(q "$ftp_root/lftp") && mkdir -p $(q "$ftp_root/lftp")"
+    [curl-only]="rm -rf $(q "$ftp_root/curl-only") && mkdir -p $(q "$ftp_root/curl-only") && cp $(q "$made")/* $(q "$out/time/curl-only")/"
+    [lftp-only]="rm -rf $(q "$ftp_root/lftp-only") && mkdir -p $(q "$ftp_root/lftp-only") && cp $(q "$made")/* $(q "$out/time/lftp-only")/"
+  )
+  check_more=()
+  for name in "${tools[@]:1}"; do check_more[$name]=check_upload; done
+
+  load_before=$(loadavg)
+  cpu0=$(ftp_server_cpu)
+  cpu_mark
+  time_rounds upload-round "$out/list-all.txt" "$n" "${tools[@]}"
+  cpu_others
+  cpu1=$(ftp_server_cpu)
+  load_after=$(loadavg)
+  prepare_more=() check_more=()
+  # The server is this script's child but still running, so "times" does not
+  # count it: take its CPU time out of the other work.
+  server_cpu=$(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN { printf "%.2f", b - a }')
+  others=$(awk -v x="$others" -v s="$server_cpu" -v w="$sample_wall" -v w0="$mark_wall" \
+    'BEGIN { x -= s / (w - w0); printf "%.2f", x < 0 ? 0 : x }')
+  out_mb=$(find "$out/time/zamo-batch-bare" -maxdepth 1 -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.1f", s / 1e6 }')
+  stop_ftp_server
+  trap - EXIT
+
+  r_cost=$(ratio "${mean[zamo-batch-upload]}" "${mean[zamo-batch-bare]}")
+  r_curl=$(ratio "${mean[zamo-batch-upload]}" "${mean[zamo-batch-then-curl]}")
+  r_lftp=$(ratio "${mean[zamo-batch-upload]}" "${mean[zamo-batch-then-lftp]}")
+  # Of the time the separate upload adds after the job, the part zamo-batch --upload does not add.
+  hidden() {  # baseline
+    awk -v a="${mean[zamo-batch-bare]}" -v b="${mean[zamo-batch-upload]}" -v c="${mean[$1]}" \
+      'BEGIN { if (c > a) printf "%.0f %%", (1 - (b - a) / (c - a)) * 100; else printf "n/a (it added none)" }'
+  }
+  hidden_curl=$(hidden zamo-batch-then-curl)
+  hidden_lftp=$(hidden zamo-batch-then-lftp)
+  change() { awk -v r="$1" 'BEGIN { printf "%+.0f %%", (r - 1) * 100 }'; }
+  per_round=$(for f in "$logs"/upload-round-*.csv; do
+      awk -F, '$1 == "zamo-batch-upload" { b = $2 } $1 == "zamo-batch-bare" { a = $2 }
+        $1 == "zamo-batch-then-curl" { c = $2 } $1 == "zamo-batch-then-lftp" { d = $2 }
+        END { printf "%.2f/%.2f/%.2f; ", b / a, b / c, b / d }' "$f"
+    done)
+
+  {
+    echo "## Upload: zamo-batch --upload beside the job then an FTP client"
+    echo
+    echo "Made by \`bench/run-bench.sh --upload\` on $(date -u '+%Y-%m-%d %H:%M UTC'), on the corpus above"
+    echo "($n pictures, 12 and 24 MP), to an FTP server on 127.0.0.1."
+    echo
+    echo "### Verdict"
+    echo
+    echo "| comparison | ratio of mean wall times | in words |"
+    echo "| --- | --- | --- |"
+    echo "| cost of uploading: (b) zamo-batch --upload over (a) zamo-batch without upload | ${r_cost}x | time $(change "$r_cost") |"
+    echo "| (b) zamo-batch --upload over (c) the job then \`curl -T\` | ${r_curl}x | time $(change "$r_curl") |"
+    echo "| (b) zamo-batch --upload over (d) the job then \`lftp\` mput | ${r_lftp}x | time $(change "$r_lftp") |"
+    echo
+    echo "Below 1: zamo-batch --upload took less time. zamo-batch --upload was faster than the job then"
+    echo "curl in $(rounds_won upload-round zamo-batch-upload zamo-batch-then-curl) and than the job then lftp in"
+    echo "$(rounds_won upload-round zamo-batch-upload zamo-batch-then-lftp). Each round's ratios (b/a, b/c, b/d): ${per_round%; }."
+    echo "The upload alone of the $n outputs ($out_mb MB) took $(secs "${mean[curl-only]}") s with curl (fastest"
+    echo "$(secs "${tmin[curl-only]}") s) and $(secs "${mean[lftp-only]}") s with lftp (fastest $(secs "${tmin[lftp-only]}") s), mean of (e) and (f) below, against a"
+    echo "job of $(secs "${mean[zamo-batch-bare]}") s ± $(secs "${stddev[zamo-batch-bare]}") s: differences of that spread or less are noise, not gains."
+    if awk -v u="${tmin[curl-only]}" -v sd="${stddev[zamo-batch-bare]}" 'BEGIN { exit !(u > sd) }'; then
+      echo "Of the time the upload after the job adds, zamo-batch --upload does not add ${hidden_curl} (against curl)"
+      echo "and ${hidden_lftp} (against lftp): ((c or d) − b) / ((c or d) − a), from the means."
+    fi
+    echo
+    echo "**Loopback only.** The server is on the same machine: no network latency and no bandwidth"
+    echo "limit, so the outputs of this job go up in a fraction of a second and there is little to"
+    echo "overlap; what zamo-batch --upload costs here is mostly CPU on the same $(nproc) cores as the"
+    echo "pictures (its connection and login a picture, and the Python server's work). On a real link"
+    echo "the transfers take seconds to minutes and mostly wait on the network: zamo-batch --upload"
+    echo "overlaps that wait with the other workers' processing, while the job-then-upload way adds all"
+    echo "of it after the job, so the gain on a real link is larger than measured here (not measured:"
+    echo "no link with latency here). Against it on such a link: zamo-batch opens one FTP connection a"
+    echo "picture, curl and lftp one for all, so zamo-batch pays a login's round trips a picture."
+    busy_note "$others" "The commands took turns, so each met about the same load."
+    echo
+    echo "### Machine"
+    echo
+    echo "- $(machine_line "$load_before" "$load_after")"
+    echo "- zamo-batch: \`$ZAMO_BATCH\`"
+    echo "- FTP server: \`tests/support/ftp_server.py\` under $("$FTP_PYTHON" --version 2>&1), pyftpdlib $("$FTP_PYTHON" -c 'import pyftpdlib; print(pyftpdlib.__ver__)'), plain FTP,"
+    echo "  passive mode, on 127.0.0.1; it used $server_cpu s of CPU over the section (not in the CPU column below)"
+    echo "- $(curl --version | head -1 | cut -d' ' -f1-2); $(lftp --version | head -1 | sed 's/ *| */ /g; s/ Copyright.*//')"
+    echo
+    echo "### Job and commands"
+    echo
+    echo "The bare 500x500 job of the first section, $N workers (\`--jobs $N\`), over all $n pictures"
+    echo "($out_mb MB of outputs). zamo-batch --upload reads the job file with an \`[Upload]\` section"
+    echo "(\`bench/out/job-500-centre-q80-upload.ini\`, the port as in the last run):"
+    echo
+    echo '```ini'
+    cat "$job_upload"
+    echo '```'
+    echo
+    echo '```sh'
+    echo "# (a) zamo-batch-bare"
+    echo "zamo-batch --job job.ini --out out/ --jobs $N --quiet FILES..."
+    echo "# (b) zamo-batch-upload"
+    echo "zamo-batch --job job-upload.ini --out out/ --jobs $N --upload --quiet FILES..."
+    echo "# (c) zamo-batch-then-curl: one connection, the files one after the other"
+    echo "zamo-batch --job job.ini --out out/ --jobs $N --quiet FILES... &&"
+    echo "  cd out/ && curl -sS --user $ftp_login -T \"{\$(ls | paste -sd, -)}\" ftp://127.0.0.1:PORT/curl/"
+    echo "# (d) zamo-batch-then-lftp: one connection, mput with its default settings"
+    echo "zamo-batch --job job.ini --out out/ --jobs $N --quiet FILES... &&"
+    echo "  cd out/ && lftp -u ${ftp_login/:/,} -e 'mput -O lftp *; quit' ftp://127.0.0.1:PORT"
+    echo "# (e) curl-only, (f) lftp-only: the upload alone, of outputs made once before the timing"
+    echo "cd out/ && curl -sS --user $ftp_login -T \"{\$(ls | paste -sd, -)}\" ftp://127.0.0.1:PORT/curl-only/"
+    echo "cd out/ && lftp -u ${ftp_login/:/,} -e 'mput -O lftp-only *; quit' ftp://127.0.0.1:PORT"
+    echo '```'
+    echo
+    echo "Each command's folder on the server is emptied before each of its runs (untimed). After each"
+    echo "round the outputs are checked: every output 500x500, and for (b) to (f) the server's folder"
+    echo "holds exactly the output pictures with the same bytes (SHA-256, names compared after taking"
+    echo "off the \"YYMMDDHHMMSS_\" prefix that zamo-batch gives names under \`wwwroot/pics\`); for (b)"
+    echo "\`PicURL.htm\` is in the output folder with one address a picture, each"
+    echo "\`http://127.0.0.1:PORT/pics/\` and a file on the server."
+    echo
+    echo "### Results"
+    echo
+    echo "All $n pictures, $RUNS rounds under hyperfine, each command once a round, starting with a"
+    echo "different one each round ($WARMUP warm-up run of each before the first). CPU: user + system time"
+    echo "of the command and its children, mean (the FTP server's is not in it)."
+    echo
+    echo "| name | wall (s) | fastest–slowest (s) | pictures/s | wall vs zamo-batch-upload | CPU (s) | CPU vs zamo-batch-upload | outputs checked |"
+    echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
+    for name in "${tools[@]}"; do time_row "$name" "$n" zamo-batch-upload; done
+    echo
+    echo "The commands exactly as timed are in \`bench/out/logs/upload-round-*.txt\`."
+  } >"$logs/part-upload.md"
+  write_section upload "$logs/part-upload.md"
+  say "upload: --upload / without ${r_cost}x; --upload / then curl ${r_curl}x; --upload / then lftp ${r_lftp}x"
+  if [ ${#broken[@]} -gt 0 ]; then
+    say "some outputs were wrong: ${broken[*]}"
+    failures+=(upload)
+  fi
+}
+
+# ===========================================================================
 for s in "${section_order[@]}"; do
   wants "$s" || continue
   case $s in
@@ -1206,6 +1511,7 @@ for s in "${section_order[@]}"; do
     blur) section_blur ;;
     full-job) section_full_job ;;
     window) section_window ;;
+    upload) section_upload ;;
   esac
 done
 [ ${#failures[@]} -eq 0 ] || die "some outputs were wrong in: ${failures[*]}"

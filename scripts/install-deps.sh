@@ -19,6 +19,7 @@ packages=(
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers
   libbenchmark-dev hyperfine imagemagick graphicsmagick time
+  curl lftp
 )
 
 missing=()
