@@ -139,6 +139,32 @@ private Q_SLOTS:
         }
     }
 
+    void capacityIsReadAtStartUp() {
+        QVERIFY(QDir().mkpath(ServerRoot() + "/wwwroot/user/small"));
+        QFile cap(ServerRoot() + "/wwwroot/user/small/cap.txt");
+        QVERIFY(cap.open(QIODevice::WriteOnly));
+        cap.write("1\r\n");
+        cap.close();
+        auto w = Window("small");
+        QCOMPARE(w->uploadSpace().spaceCapacity(), QString("1000"));  // until the server answers
+        QSignalSpy known(&w->uploadSpace(), &UploadSpace::capacityKnown);
+        QVERIFY(known.wait(30000));
+        QCOMPARE(w->uploadSpace().spaceCapacity(), QString("1"));
+        QVERIFY(!QFile::exists(dir_.filePath(QString("program-%1/sys/cap.txt").arg(round_))));
+
+        // 1 MB used of a 1 MB space: the switch is refused.
+        const QString folder = ServerRoot() + "/wwwroot/User/small";
+        QVERIFY(QDir().mkpath(folder));
+        QFile used(folder + "/one.jpg");
+        QVERIFY(used.open(QIODevice::WriteOnly) && used.resize(1024 * 1024));
+        used.close();
+        BoxAnswerer ok(QMessageBox::Ok);
+        SwitchUploadOn(*w);
+        QTRY_COMPARE(ok.texts.size(), 2);
+        QCOMPARE(ok.texts[1], QString("图片空间已满，不能上传"));
+        QVERIFY(!w->findChild<QCheckBox*>("chkFtp")->isChecked());
+    }
+
     void fullSpaceUnchecksTheSwitch_data() {
         QTest::addColumn<QString>("user");
         QTest::addColumn<qint64>("bytes");
