@@ -13,8 +13,8 @@ packages=(
   fonts-wqy-microhei fonts-arphic-uming fontconfig
   # the window program
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth x11-utils
-  # uploads, and the FTP server the tests run against
-  libcurl4-openssl-dev python3-pyftpdlib python3-openssl openssl
+  # uploads, and the FTP and SFTP servers the tests run against
+  libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-paramiko openssl
   # tests
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers

@@ -1,11 +1,9 @@
 #include "curl_session.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
+
+#include "known_hosts.h"
 
 namespace zamo {
 
@@ -14,25 +12,6 @@ namespace {
 void StartCurlOnce() {
     static std::once_flag started;
     std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string KnownHostsFile() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        const passwd* user = getpwuid(getuid());
-        home = user != nullptr ? user->pw_dir : "";
-    }
-    return std::string(home) + "/.ssh/known_hosts";
-}
-
-// A host seen for the first time is trusted and remembered; a host whose key
-// changed is refused.
-int CheckHostKey(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*) {
-    switch (match) {
-    case CURLKHMATCH_OK: return CURLKHSTAT_FINE;
-    case CURLKHMATCH_MISSING: return CURLKHSTAT_FINE_ADD_TO_FILE;
-    default: return CURLKHSTAT_REJECT;
-    }
 }
 
 }  // namespace
@@ -68,9 +47,8 @@ CurlSession::CurlSession(const FtpAccount& account, const FtpOptions& options)
         Quote("*OPTS UTF8 ON");
         break;
     case FtpProtocol::Sftp: {
-        const std::string knownHosts = KnownHostsFile();
-        curl_easy_setopt(curl_, CURLOPT_SSH_KNOWNHOSTS, knownHosts.c_str());
-        curl_easy_setopt(curl_, CURLOPT_SSH_KEYFUNCTION, &CheckHostKey);
+        knownHosts_ = KnownHostsFile();
+        TrustHostsOnFirstUse(curl_, knownHosts_);
         break;
     }
     }

@@ -42,6 +42,7 @@ private:
     CURL* curl_ = nullptr;
     ServerAddress server_;
     curl_slist* quotes_ = nullptr;
+    std::string knownHosts_;
     bool loggedIn_ = false;
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

@@ -6,10 +6,12 @@ namespace zamo {
 namespace {
 
 // The SFTP "rm" command with the path quoted for libcurl's command parser.
+// libcurl reads "/~/" as the login folder only in unquoted paths, and a
+// quoted one is needed for spaces; SFTP takes a relative path from the login
+// folder anyway, so the path goes as it is.
 std::string SftpRemove(const std::string& remotePath) {
-    std::string path = remotePath.rfind('/', 0) == 0 ? remotePath : "/~/" + remotePath;
     std::string quoted = "rm \"";
-    for (const char c : path) {
+    for (const char c : remotePath) {
         if (c == '"' || c == '\\') quoted += '\\';
         quoted += c;
     }

@@ -77,17 +77,31 @@ bool IsMonth(string_view word) {
     return word.size() == 3 && std::find(kMonths.begin(), kMonths.end(), Lower(word)) != kMonths.end();
 }
 
+bool IsDay(string_view word) { return word.size() <= 2 && AllDigits(word); }
+
+// "10:00" or "2025": what ends the date.
+bool IsTimeOrYear(string_view word) {
+    return (word.size() == 4 && AllDigits(word)) || (word.size() == 5 && word[2] == ':');
+}
+
 // "-rw-r--r-- 1 owner group 1535 Dec 12 10:00 name": the size is the number
 // before the month; owner or group may be missing. The name starts one space
-// after the time or year and may hold spaces.
+// after the time or year and may hold spaces. SFTP servers built on paramiko
+// put the day first: "1535 12 Dec 10:00 name".
 std::optional<ListedEntry> UnixEntry(string_view line) {
     if (line.size() < 10 || string_view("-dlbcps").find(line[0]) == string_view::npos) return std::nullopt;
     const std::vector<Word> words = Words(line);
     for (std::size_t m = 2; m + 2 < words.size(); ++m) {
-        if (!IsMonth(words[m].text) || !AllDigits(words[m - 1].text) || !AllDigits(words[m + 1].text)) continue;
-        const std::size_t nameStart = words[m + 2].end + 1;
+        if (!IsMonth(words[m].text)) continue;
+        const bool dayFirst = m >= 3 && IsDay(words[m - 1].text) && IsTimeOrYear(words[m + 1].text);
+        const std::size_t size = dayFirst ? m - 2 : m - 1;
+        const std::size_t dateEnd = dayFirst ? m + 1 : m + 2;
+        if (!AllDigits(words[size].text) || (!dayFirst && !AllDigits(words[m + 1].text))) continue;
+        // The day-first date is padded to one width, so its name is what follows the spaces.
+        const std::size_t nameStart =
+            dayFirst ? line.find_first_not_of(' ', words[dateEnd].end) : words[dateEnd].end + 1;
         if (nameStart >= line.size()) return std::nullopt;
-        ListedEntry entry{std::string(line.substr(nameStart)), Number(words[m - 1].text), line[0] == 'd'};
+        ListedEntry entry{std::string(line.substr(nameStart)), Number(words[size].text), line[0] == 'd'};
         // A link shows its target after " -> ".
         if (line[0] == 'l') entry.name = entry.name.substr(0, entry.name.find(" -> "));
         return entry;

@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"User", 4096, true},
                      {" leading space.jpg", 99999, false},
                      {"link", 10, false}}},
+        ListingCase{"unix, day before month",
+                    "-rw-r--r--   1 1000     1000         1535 12 Dec 10:00 day first.jpg\r\n"
+                    "-rw-r--r--   1 1000     1000         2560 03 Jan  2024 old.jpg\r\n"
+                    "drwxr-xr-x   1 1000     1000         4096 12 Dec 10:00 pics\r\n",
+                    {{"day first.jpg", 1535, false}, {"old.jpg", 2560, false}, {"pics", 4096, true}}},
         ListingCase{"dos",
                     "12-12-26  10:00AM                 1535 name one.jpg\r\n"
                     "12-12-26  10:01PM       <DIR>          pics\r\n"

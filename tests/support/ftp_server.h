@@ -3,8 +3,9 @@
 // process on a free port and stopped when the object goes.
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
+
+#include "server_process.h"
 
 namespace zamo::test {
 
@@ -32,24 +33,17 @@ public:
     // Starts the server and waits until it accepts connections; a server that
     // cannot start fails the running test.
     explicit FtpServer(FtpServerOptions options);
-    ~FtpServer();
-    FtpServer(const FtpServer&) = delete;
-    FtpServer& operator=(const FtpServer&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return process_.port(); }
     std::string host() const;     // "127.0.0.1:<port>"
     std::string address() const;  // "ftp://127.0.0.1:<port>" ("ftps://…" with tls)
     // The throw-away certificate, for FtpOptions::caFile (tls only).
     const std::string& certificate() const { return certificate_; }
 
 private:
-    void Stop();
-
-    pid_t pid_ = -1;
-    int port_ = 0;
     bool tls_ = false;
     std::string certificate_;
-    std::string workDir_;
+    ServerProcess process_;
 };
 
 // A loopback port on which nothing listens: a server that is down.
