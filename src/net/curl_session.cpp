@@ -36,6 +36,12 @@ CurlSession::CurlSession(const FtpAccount& account, const FtpOptions& options)
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, options.stallTimeoutSeconds);
     curl_easy_setopt(curl_, CURLOPT_PREREQFUNCTION, &CurlSession::OnLoggedIn);
     curl_easy_setopt(curl_, CURLOPT_PREREQDATA, this);
+    if (options.abandon) {
+        abandon_ = options.abandon;
+        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &CurlSession::OnProgress);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, abandon_.get());
+        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    }
     switch (server_.protocol) {
     case FtpProtocol::Ftps:
         curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -82,6 +88,11 @@ CURLcode CurlSession::Perform() {
 int CurlSession::OnLoggedIn(void* self, char*, char*, int, int) {
     static_cast<CurlSession*>(self)->loggedIn_ = true;
     return CURL_PREREQFUNC_OK;
+}
+
+// Called while connecting and transferring; a non-zero answer ends the request.
+int CurlSession::OnProgress(void* abandon, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(abandon)->load() ? 1 : 0;
 }
 
 }  // namespace zamo

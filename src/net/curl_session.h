@@ -6,6 +6,8 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "ftp_account.h"
@@ -38,11 +40,13 @@ public:
 
 private:
     static int OnLoggedIn(void* self, char*, char*, int, int);
+    static int OnProgress(void* abandon, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     CURL* curl_ = nullptr;
     ServerAddress server_;
     curl_slist* quotes_ = nullptr;
     std::string knownHosts_;
+    std::shared_ptr<const std::atomic<bool>> abandon_;
     bool loggedIn_ = false;
     std::array<char, CURL_ERROR_SIZE> error_{};
 };

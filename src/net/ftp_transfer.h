@@ -4,8 +4,10 @@
 // or a stalled transfer. "ftps://" servers use TLS (required); "sftp://"
 // servers use SSH. Names travel in UTF-8.
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,9 @@ struct FtpOptions {
     long stallTimeoutSeconds = 30;    // under 1 byte/s for this long (averaged by libcurl over a few
                                       // seconds) ends a transfer; so does a server silent this long
     std::string caFile;               // extra certificate authority for TLS; empty: the system's
+    // Once this turns true, an operation gives up at the next check, about once a
+    // second: a window that closes need not wait out a slow server.
+    std::shared_ptr<const std::atomic<bool>> abandon;
 };
 
 enum class UploadStatus {

@@ -177,7 +177,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // Pictures in progress finish; every output is renamed into place whole.
+    // Their uploads, and any talk with the hosted space, are given up.
     run_.RequestStop();
+    upload_.AbandonTransfers();
     event->accept();
 }
 

@@ -23,7 +23,15 @@ void InBackground(QObject* owner, Work work, Done done) {
 
 }  // namespace
 
-UploadSpace::UploadSpace(QObject* parent) : QObject(parent) {}
+UploadSpace::UploadSpace(QObject* parent) : QObject(parent) { AbandonTransfers(); }
+
+UploadSpace::~UploadSpace() { AbandonTransfers(); }
+
+void UploadSpace::AbandonTransfers() {
+    if (abandon_) *abandon_ = true;
+    abandon_ = std::make_shared<std::atomic<bool>>(false);
+    options_.abandon = abandon_;
+}
 
 void UploadSpace::SetUpHostedAccount(const QString& programFolder, const QString& sysFolder) {
     hosted_ = LoadHostedSpace(QDir(programFolder).filePath(QStringLiteral("sys/hosted.ini")).toStdString());

@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 #include "ftp_account.h"
 #include "ftp_transfer.h"
 #include "hosted_space.h"
@@ -16,6 +19,7 @@ class UploadSpace : public QObject {
     Q_OBJECT
 public:
     explicit UploadSpace(QObject* parent = nullptr);
+    ~UploadSpace() override;
 
     // Reads the hosted space from the program folder's sys/hosted.ini, directs
     // uploads to it and fetches its capacity (through `sysFolder`) in the background.
@@ -31,6 +35,11 @@ public:
     // Lists the personal folder on a worker and reports the used space.
     void Measure();
 
+    // Ends every transfer in flight that uses options() within about a second,
+    // so a closing window need not wait out a slow server; later transfers are
+    // not affected.
+    void AbandonTransfers();
+
 Q_SIGNALS:
     void capacityKnown(const QString& capacity);
     void measured(double usedMegabytes, bool full);
@@ -39,6 +48,7 @@ private:
     HostedSpace hosted_;
     FtpAccount account_;
     FtpOptions options_;
+    std::shared_ptr<std::atomic<bool>> abandon_;
     QString capacity_ = QString::fromLatin1(kDefaultSpaceCapacity);
 };
 

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -50,15 +51,16 @@ private:
     QString ServerRoot() const { return dir_.filePath("server"); }
     QString Out() const { return dir_.filePath(QString("out-%1").arg(round_)); }
 
-    // A window whose program folder names the test server as the hosted space.
-    std::unique_ptr<MainWindow> Window(const QString& spaceUser, bool saveErrors = false) {
+    // A window whose program folder names the test server, or `host`, as the hosted space.
+    std::unique_ptr<MainWindow> Window(const QString& spaceUser, bool saveErrors = false, QString host = {}) {
+        if (host.isEmpty()) host = QString::fromStdString(server_->host());
         ++round_;
         const QString program = dir_.filePath(QString("program-%1").arg(round_));
         QDir().mkpath(program + "/sys");
         QFile ini(program + "/sys/hosted.ini");
         if (!ini.open(QIODevice::WriteOnly)) return nullptr;
         ini.write(QString("[Hosted]\nhost=%1\nhostedWebAddress=http://space.test/\nspaceUserName=%2\n")
-                      .arg(QString::fromStdString(server_->host()), spaceUser)
+                      .arg(host, spaceUser)
                       .toUtf8());
         ini.close();
         const QString store = dir_.filePath(QString("settings-%1.ini").arg(round_));
@@ -163,6 +165,16 @@ private Q_SLOTS:
         QTRY_COMPARE(ok.texts.size(), 2);
         QCOMPARE(ok.texts[1], QString("图片空间已满，不能上传"));
         QVERIFY(!w->findChild<QCheckBox*>("chkFtp")->isChecked());
+    }
+
+    // The capacity is still being fetched from a space that never answers.
+    void closingGivesUpOnASpaceThatHangs() {
+        test::SilentServer silent;
+        auto w = Window("tester", false, QString::fromStdString(silent.host()));
+        QVERIFY(w->close());
+        w.reset();
+        // Well before the 15 s connect timeout would end it.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
     }
 
     void fullSpaceUnchecksTheSwitch_data() {

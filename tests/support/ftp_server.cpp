@@ -19,6 +19,19 @@ std::vector<std::string> ScriptArguments(const FtpServerOptions& options, const 
     return args;
 }
 
+// A TCP socket on a free loopback port, and the port.
+int BoundLoopbackSocket(int& port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 }  // namespace
 
 FtpServer::FtpServer(FtpServerOptions options) : tls_(options.tls) {
@@ -31,15 +44,21 @@ std::string FtpServer::host() const { return "127.0.0.1:" + std::to_string(port(
 std::string FtpServer::address() const { return (tls_ ? "ftps://" : "ftp://") + host(); }
 
 int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+    int port = 0;
+    close(BoundLoopbackSocket(port));
+    return port;
 }
+
+SilentServer::SilentServer() {
+    fd_ = BoundLoopbackSocket(port_);
+    // The kernel completes the connections; nobody accepts them.
+    listen(fd_, 16);
+}
+
+SilentServer::~SilentServer() { close(fd_); }
+
+std::string SilentServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::string SilentServer::address() const { return "ftp://" + host(); }
 
 }  // namespace zamo::test

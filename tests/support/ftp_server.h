@@ -49,4 +49,21 @@ private:
 // A loopback port on which nothing listens: a server that is down.
 int ClosedPort();
 
+// A loopback port that takes connections and never says a word: a server
+// that hangs before its greeting.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    std::string host() const;     // "127.0.0.1:<port>"
+    std::string address() const;  // "ftp://127.0.0.1:<port>"
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace zamo::test
