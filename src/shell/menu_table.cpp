@@ -3,8 +3,15 @@
 namespace zamo {
 namespace {
 
+MenuItemRow Row(QString name, QString caption, QString shortcut = {}) {
+    MenuItemRow row;
+    row.name = std::move(name);
+    row.caption = std::move(caption);
+    row.shortcut = std::move(shortcut);
+    return row;
+}
 MenuItemRow Item(const char* name, const char* caption, const char* shortcut = "") {
-    return {QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(shortcut)};
+    return Row(QString::fromLatin1(name), QString::fromUtf8(caption), QString::fromLatin1(shortcut));
 }
 MenuItemRow Sep(MenuItemRow row) {
     row.separatorBefore = true;
@@ -32,7 +39,7 @@ std::vector<MenuItemRow> SkinRows() {
     std::vector<MenuItemRow> rows;
     bool first = true;
     for (const SkinItem& skin : SkinMenuItems()) {
-        MenuItemRow row = Hidden(Checked({QStringLiteral("mSkin_%1").arg(skin.number), skin.caption, {}},
+        MenuItemRow row = Hidden(Checked(Row(QStringLiteral("mSkin_%1").arg(skin.number), skin.caption),
                                          skin.number == 16));
         row.separatorBefore = first;
         first = false;

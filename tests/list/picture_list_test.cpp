@@ -65,6 +65,8 @@ struct EditCase {
     std::vector<Step> steps;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditSession : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditSession, ListAndUndoStateAfterEachStep) {
