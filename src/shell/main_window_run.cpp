@@ -148,8 +148,12 @@ void MainWindow::OnRunFinished() {
     if (run_.HadErrors() && app_.bSaveErr) {
         const std::string text = ErrorLogText(run_.ErrorLines());
         const QString logPath = QDir(folder).filePath(QString::fromLatin1(kErrorLogFileName));
-        WriteBytesAtomically(logPath.toStdString(), {text.begin(), text.end()});
-        if (QMessageBox::question(this, Title(),
+        if (const auto error = WriteBytesAtomically(logPath.toStdString(), {text.begin(), text.end()})) {
+            // Nothing to offer for viewing: say why instead.
+            QMessageBox::critical(this, Title(),
+                                  QStringLiteral("无法写入 ") + logPath + QStringLiteral(": ") +
+                                      QString::fromStdString(error->description));
+        } else if (QMessageBox::question(this, Title(),
                                   QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
                                       QStringLiteral("。\r\n现在查看错误记录吗？"),
                                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {

@@ -38,9 +38,11 @@ void MainWindow::OpenUploadSettings() {
 void MainWindow::FinishUploads(const QString& folder) {
     const std::string text =
         UploadPageText(run_.WebAddresses(), runNotes_, {app_.bShowURLPic, app_.bShowURL});
-    WriteUploadPage(folder.toStdString(), text);
+    // A page left from an earlier run must not be shown as this run's.
+    const std::optional<std::string> error = WriteUploadPage(folder.toStdString(), text);
+    if (error) QMessageBox::critical(this, Title(), QString::fromStdString(*error));
     if (app_.bAutoODir) OpenFolder(folder);
-    if (app_.bAutoURL) OpenWebPage(QDir(folder).filePath(QString::fromLatin1(kUploadPageFileName)));
+    if (app_.bAutoURL && !error) OpenWebPage(QDir(folder).filePath(QString::fromLatin1(kUploadPageFileName)));
 }
 
 }  // namespace zamo

@@ -46,6 +46,13 @@ private:
         window->SetOutputFolder(dir_.filePath(QString("out-%1").arg(round_)));
         return window;
     }
+    // A file named like a picture that holds none.
+    QString Broken() {
+        const QString path = dir_.filePath("broken.jpg");
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write("not a picture");
+        return path;
+    }
     QString Picture(const QString& name, int w = 640, int h = 480) {
         const QString path = dir_.filePath(name);
         test::Solid(w, h, test::kGreen).write_to_file(path.toStdString().c_str());
@@ -135,11 +142,8 @@ private Q_SLOTS:
 
     void errorLogHoldsBothFailuresInListOrder() {
         auto w = Window(true);
-        const QString broken = dir_.filePath("broken.jpg");
-        QFile f(broken);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a picture");
-        f.close();
+        const QString broken = Broken();
+        QVERIFY(QFile::exists(broken));
         const QString out = dir_.filePath(QString("out-%1").arg(round_));
         QDir().mkpath(out + "/blocked.JPG");  // a folder where the output should go
         AddAll(*w, {Picture("fine.png"), broken, Picture("blocked.png")});
@@ -165,6 +169,23 @@ private Q_SLOTS:
         Finish(*w);
         QCOMPARE(QFileInfo(out + "/ErrorLog.txt").lastModified(), before);
         QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【提示】处理完毕！图片已保存到输出文件夹。"));
+    }
+
+    // A folder where the log should go: the window says so rather than offering
+    // a log that is not there.
+    void anErrorLogThatCannotBeWrittenIsReported() {
+        auto w = Window(true);
+        const QString broken = Broken();
+        QVERIFY(QFile::exists(broken));
+        const QString out = dir_.filePath(QString("out-%1").arg(round_));
+        QDir().mkpath(out + "/ErrorLog.txt");
+        AddAll(*w, {broken});
+        BoxAnswerer yes(QMessageBox::Yes);
+        w->StartRun();
+        Finish(*w);
+        QCOMPARE(yes.texts.size(), 1);
+        QVERIFY2(yes.texts[0].startsWith("无法写入 " + out + "/ErrorLog.txt: "), qPrintable(yes.texts[0]));
+        QVERIFY(w->findChild<QLabel*>("lInfo")->text().endsWith("请注意,在图片处理或上传过程中发生错误。"));
     }
 
     void unwritableOutputFolderEndsWithOneMessage() {

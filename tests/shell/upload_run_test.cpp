@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,7 +43,12 @@ QByteArray FileBytes(const QString& path) {
 
 class UploadRunTest : public QObject {
     Q_OBJECT
+public Q_SLOTS:
+    // Stands in for the desktop: folders and pages the window opens end up here.
+    void RecordOpened(const QUrl& url) { opened_ << url; }
+
 private:
+    QList<QUrl> opened_;
     QTemporaryDir dir_;
     std::unique_ptr<test::FtpServer> server_;
     std::vector<std::unique_ptr<SettingsStore>> stores_;
@@ -65,8 +71,8 @@ private:
         ini.close();
         const QString store = dir_.filePath(QString("settings-%1.ini").arg(round_));
         SettingsStore s(store);
-        s.writeFlag("bAutoODir", false);  // no file manager or browser from the tests
-        s.writeFlag("bAutoURL", false);
+        s.writeFlag("bAutoODir", true);  // recorded, not opened
+        s.writeFlag("bAutoURL", true);
         s.writeFlag("bSaveErr", saveErrors);
         s.writeFlag("bNewVer", false);
         stores_.push_back(std::make_unique<SettingsStore>(store));
@@ -97,11 +103,14 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        QDesktopServices::setUrlHandler("file", this, "RecordOpened");
         QVERIFY(QDir().mkpath(ServerRoot()));
         server_ = std::make_unique<test::FtpServer>(test::FtpServerOptions{
             ServerRoot().toStdString(), {{"orlyzqzfh", "q61829"}, {"me", "secret"}}, false, test::FtpStall::None});
         QVERIFY(server_->port() > 0);
     }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void wholeRunUploadsAndWritesThePage() {
         auto w = Window("tester");
@@ -111,8 +120,10 @@ private Q_SLOTS:
         BoxAnswerer answer(QMessageBox::No);  // OK to the warning, no to minimising
         SwitchUploadOn(*w);
         QVERIFY(w->findChild<QCheckBox*>("chkFtp")->isChecked());
+        opened_.clear();
         w->StartRun();
         Finish(*w);
+        QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(Out()), QUrl::fromLocalFile(Out() + "/PicURL.htm")}));
 
         QCOMPARE(answer.texts.first(), kWarning);
         QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
@@ -230,6 +241,22 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(FileBytes(Out() + "/PicURL.htm"));
         QVERIFY(page.contains(QString("<font color=blue>http://%1/pics/%2</font>")
                                   .arg(QString::fromStdString(server_->host()), arrived[0])));
+    }
+
+    // In the way of the page: a folder of its name. The browser must not show
+    // whatever stands there as this run's page.
+    void aPageThatCannotBeWrittenIsReportedAndNotOpened() {
+        auto w = Window("tester");
+        QVERIFY(QDir().mkpath(Out() + "/PicURL.htm"));
+        Add(*w, {Picture("f.png")});
+        BoxAnswerer answer(QMessageBox::No);
+        SwitchUploadOn(*w);
+        opened_.clear();
+        w->StartRun();
+        Finish(*w);
+        QVERIFY(QFile::exists(Out() + "/f.JPG"));
+        QVERIFY2(answer.texts.last().startsWith("无法写入 " + Out() + "/PicURL.htm"), qPrintable(answer.texts.last()));
+        QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(Out())});
     }
 
     void failedUploadsAreLoggedAndTheRunGoesOn() {
