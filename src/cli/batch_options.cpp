@@ -17,7 +17,7 @@ const char* const kBatchUsage =
     "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
     "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
-    "退出码: 0 全部成功; 1 部分图片失败(含上传失败); 2 命令行或任务文件有误\n";
+    "退出码: 0 全部成功; 1 部分图片失败(含上传失败),或错误记录、上传页面无法写入; 2 命令行或任务文件有误\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {

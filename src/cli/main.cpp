@@ -110,18 +110,24 @@ int main(int argc, char** argv) {
     printer.Finish();
     g_run = nullptr;
 
+    // A log or page that was asked for and is missing makes the run a failure too.
+    bool reportsWritten = true;
     if (run.HadErrors() && job.saveErrorLog) {
         const std::string text = ErrorLogText(run.ErrorLines());
         const std::string logPath = (fs::path(job.outputFolder) / kErrorLogFileName).string();
-        if (WriteBytesAtomically(logPath, {text.begin(), text.end()}))
-            std::fprintf(stderr, "zamo-batch: 无法写入 %s\n", logPath.c_str());
+        if (auto error = WriteBytesAtomically(logPath, {text.begin(), text.end()})) {
+            std::fprintf(stderr, "zamo-batch: 无法写入 %s: %s\n", logPath.c_str(), error->description.c_str());
+            reportsWritten = false;
+        }
     }
 
     if (upload) {
         const std::string page =
             UploadPageText(run.WebAddresses(), NotesByPosition(uploadSections.notes, pictures.size()), {});
-        if (auto error = WriteUploadPage(job.outputFolder, page))
+        if (auto error = WriteUploadPage(job.outputFolder, page)) {
             std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
+            reportsWritten = false;
+        }
     }
 
     // With uploads, a picture that was saved but did not arrive has failed too.
@@ -138,5 +144,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "处理完毕: %d张已保存, %s%d张失败, 输出文件夹: %s\n", saved, uploadedPart.c_str(), failed,
                      job.outputFolder.c_str());
     }
-    return succeeded == int(pictures.size()) ? kExitOk : kExitSomeFailed;
+    return succeeded == int(pictures.size()) && reportsWritten ? kExitOk : kExitSomeFailed;
 }

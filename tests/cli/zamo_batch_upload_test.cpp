@@ -104,6 +104,16 @@ TEST_F(ZamoBatchUploadTest, RefusedLoginFailsTheUploadsButKeepsThePictures) {
     EXPECT_TRUE(test::FilesIn(ftp_ / "wwwroot/pics").empty());
 }
 
+TEST_F(ZamoBatchUploadTest, APageThatCannotBeWrittenFailsTheRun) {
+    test::WriteText(dir_ / "job.ini", UploadSection("secret"));
+    fs::create_directories(dir_.path() / "out" / kUploadPageFileName);  // a folder in the page's way
+    const Ran ran = RunBatch("--upload --quiet --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "in"));
+    EXPECT_EQ(ran.exitCode, 1) << ran.output;
+    EXPECT_NE(ran.output.find("无法写入 " + dir_ / "out/PicURL.htm"), std::string::npos) << ran.output;
+    EXPECT_EQ(test::FilesIn(ftp_ / "wwwroot/pics").size(), 3u);  // the pictures themselves went up
+}
+
 TEST_F(ZamoBatchUploadTest, BadUploadSectionsAreRefusedBeforeAnyPicture) {
     const std::pair<std::string, std::string> cases[] = {
         {"[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpDir=wwwroot/pics/\n",
