@@ -1,5 +1,7 @@
 #include "error_log.h"
 
+#include "report_file.h"
+
 namespace zamo {
 
 std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error) {
@@ -27,6 +29,10 @@ std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
     for (const std::string& line : lines) text += line;
     return text + "\r\n";
+}
+
+std::optional<std::string> WriteErrorLog(const std::string& outputFolder, const std::vector<std::string>& lines) {
+    return WriteReportFile(outputFolder, kErrorLogFileName, ErrorLogText(lines));
 }
 
 }  // namespace zamo

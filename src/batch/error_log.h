@@ -2,6 +2,7 @@
 // The run's error log: one line per failed step, in list order, and the text
 // of ErrorLog.txt.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status);
 
 // The whole log: the header, the lines, and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);
+
+// Writes the log of `lines` as kErrorLogFileName in `outputFolder`, whole or
+// not at all; returns the message when it could not be written.
+std::optional<std::string> WriteErrorLog(const std::string& outputFolder, const std::vector<std::string>& lines);
 
 }  // namespace zamo

@@ -1,8 +1,6 @@
 #include "upload_page.h"
 
-#include <filesystem>
-
-#include "atomic_file.h"
+#include "report_file.h"
 
 namespace zamo {
 namespace {
@@ -36,10 +34,7 @@ std::string UploadPageText(const std::vector<std::string>& webAddresses, const s
 }
 
 std::optional<std::string> WriteUploadPage(const std::string& outputFolder, const std::string& text) {
-    const std::string path = (std::filesystem::path(outputFolder) / kUploadPageFileName).string();
-    if (auto error = WriteBytesAtomically(path, {text.begin(), text.end()}))
-        return "无法写入 " + path + ": " + error->description;
-    return std::nullopt;
+    return WriteReportFile(outputFolder, kUploadPageFileName, text);
 }
 
 }  // namespace zamo

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "atomic_file.h"
 #include "batch_options.h"
 #include "batch_progress.h"
 #include "batch_run.h"
@@ -113,10 +112,8 @@ int main(int argc, char** argv) {
     // A log or page that was asked for and is missing makes the run a failure too.
     bool reportsWritten = true;
     if (run.HadErrors() && job.saveErrorLog) {
-        const std::string text = ErrorLogText(run.ErrorLines());
-        const std::string logPath = (fs::path(job.outputFolder) / kErrorLogFileName).string();
-        if (auto error = WriteBytesAtomically(logPath, {text.begin(), text.end()})) {
-            std::fprintf(stderr, "zamo-batch: 无法写入 %s: %s\n", logPath.c_str(), error->description.c_str());
+        if (auto error = WriteErrorLog(job.outputFolder, run.ErrorLines())) {
+            std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
             reportsWritten = false;
         }
     }

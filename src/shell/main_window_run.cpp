@@ -16,7 +16,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "atomic_file.h"
 #include "desktop_open.h"
 #include "error_log.h"
 #include "job_panel_rules.h"
@@ -146,13 +145,10 @@ void MainWindow::OnRunFinished() {
 
     bool warn = false;
     if (run_.HadErrors() && app_.bSaveErr) {
-        const std::string text = ErrorLogText(run_.ErrorLines());
         const QString logPath = QDir(folder).filePath(QString::fromLatin1(kErrorLogFileName));
-        if (const auto error = WriteBytesAtomically(logPath.toStdString(), {text.begin(), text.end()})) {
+        if (const auto error = WriteErrorLog(job_.outputFolder, run_.ErrorLines())) {
             // Nothing to offer for viewing: say why instead.
-            QMessageBox::critical(this, Title(),
-                                  QStringLiteral("无法写入 ") + logPath + QStringLiteral(": ") +
-                                      QString::fromStdString(error->description));
+            QMessageBox::critical(this, Title(), QString::fromStdString(*error));
         } else if (QMessageBox::question(this, Title(),
                                   QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
                                       QStringLiteral("。\r\n现在查看错误记录吗？"),

@@ -39,7 +39,7 @@ FtpServer::FtpServer(FtpServerOptions options) : tls_(options.tls) {
     process_.Start(ScriptArguments(options, process_.workDir()));
 }
 
-std::string FtpServer::host() const { return "127.0.0.1:" + std::to_string(port()); }
+std::string FtpServer::host() const { return LoopbackHost(port()); }
 
 std::string FtpServer::address() const { return (tls_ ? "ftps://" : "ftp://") + host(); }
 
@@ -57,7 +57,7 @@ SilentServer::SilentServer() {
 
 SilentServer::~SilentServer() { close(fd_); }
 
-std::string SilentServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
+std::string SilentServer::host() const { return LoopbackHost(port_); }
 
 std::string SilentServer::address() const { return "ftp://" + host(); }
 

@@ -13,6 +13,9 @@ namespace zamo::test {
 // The system interpreter: it has pyftpdlib and paramiko, whatever python3 comes first on PATH.
 inline constexpr const char* kSystemPython = "/usr/bin/python3";
 
+// "127.0.0.1:<port>": where every test server listens.
+inline std::string LoopbackHost(int port) { return "127.0.0.1:" + std::to_string(port); }
+
 class ServerProcess {
 public:
     ServerProcess();

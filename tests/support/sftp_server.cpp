@@ -12,7 +12,7 @@ SftpServer::SftpServer(SftpServerOptions options) {
     process_.Start(args);
 }
 
-std::string SftpServer::address() const { return "sftp://127.0.0.1:" + std::to_string(port()); }
+std::string SftpServer::address() const { return "sftp://" + LoopbackHost(port()); }
 
 std::string SftpServer::hostKey() const {
     std::ifstream in(process_.workDir() + "/host_key.pub");
