@@ -1,7 +1,10 @@
 #include "ini_section.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/ascii_case.h"
 
 namespace zamo {
 
@@ -11,21 +14,33 @@ std::string_view TrimIniSpace(std::string_view s) {
     return s;
 }
 
+std::vector<std::string_view> IniLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        // CR LF, LF and a lone CR each end one line.
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+    return lines;
+}
+
 std::optional<std::string> ReadIniSection(const std::string& text, std::string_view section,
                                           const IniKeyReader& read, bool* present) {
-    const std::string header = "[" + std::string(section) + "]";
+    const std::string header = ToLowerAscii("[" + std::string(section) + "]");
     if (present) *present = false;
-    std::istringstream in(text);
-    std::string raw;
     bool inSection = false;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (std::string_view line : IniLines(text)) {
         ++lineNo;
-        std::string_view line = TrimIniSpace(raw);
         if (lineNo == 1 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        line = TrimIniSpace(line);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[') {
-            inSection = line == header;
+            // Section names match without regard to case, as in the INI files users come from.
+            inSection = ToLowerAscii(std::string(line)) == header;
             if (inSection && present) *present = true;
             continue;
         }
@@ -45,10 +60,13 @@ std::string BadValueMessage(std::string_view name, std::string_view value) {
 }
 
 std::optional<std::string> ReadJobFileText(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "任务文件是一个文件夹: " + path;
     std::ifstream in(path, std::ios::binary);
     if (!in) return "无法打开任务文件 " + path;
     std::ostringstream content;
     content << in.rdbuf();
+    if (in.bad()) return "无法读取任务文件 " + path;
     text = content.str();
     return std::nullopt;
 }

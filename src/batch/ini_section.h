@@ -6,16 +6,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zamo {
 
 // Without leading spaces and tabs and without trailing spaces, tabs and CR.
 std::string_view TrimIniSpace(std::string_view s);
 
+// The lines of `text`: CR LF, LF and a lone CR each end a line.
+std::vector<std::string_view> IniLines(std::string_view text);
+
 // Called per key of the section; returns the message for a bad key or value.
 using IniKeyReader = std::function<std::optional<std::string>(std::string_view name, std::string_view value)>;
 
-// Reads the keys of `[section]` in `text` in file order: a leading UTF-8
+// Reads the keys of `[section]` (its name matched without regard to ASCII
+// case) in `text` in file order: a leading UTF-8
 // byte-order mark, empty lines and ';' or '#' comments are skipped, names
 // and values are trimmed. Returns the first message of `read`, or one for a
 // line without "=" inside the section. `present` tells whether the section

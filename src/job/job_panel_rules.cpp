@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "batch/job_fields.h"
+
 namespace zamo {
 namespace {
 
@@ -73,8 +75,20 @@ std::optional<double> NumberFromText(const QString& text) {
     return value;
 }
 
-std::optional<float> OpacityFromText(const QString& text) {
+std::optional<double> FieldNumberFromText(const char* key, const QString& text) {
     const auto number = NumberFromText(text);
+    if (!number || !InFieldRange(key, *number)) return std::nullopt;
+    return number;
+}
+
+QString OutOfRangeTip(const char* key, const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number || InFieldRange(key, *number)) return {};
+    return QString::fromStdString(OutOfRangeMessage(JobFieldFor(key)));
+}
+
+std::optional<float> OpacityFromText(const QString& text) {
+    const auto number = FieldNumberFromText("watermarkOpacity", text);
     if (!number) return std::nullopt;
     return static_cast<float>(*number / 100.0);
 }
@@ -82,28 +96,36 @@ std::optional<float> OpacityFromText(const QString& text) {
 std::optional<int> TextSizeFromText(const QString& text) {
     const auto number = NumberFromText(text);
     if (!number) return std::nullopt;
-    return RoundedWithin(*number, std::numeric_limits<std::int16_t>::min(),
-                         std::numeric_limits<std::int16_t>::max());
+    const auto size = RoundedWithin(*number, std::numeric_limits<std::int16_t>::min(),
+                                    std::numeric_limits<std::int16_t>::max());
+    if (!size || !InFieldRange("textSize", *size)) return std::nullopt;
+    return size;
 }
 
 std::optional<float> ChannelWeightFromText(const QString& text) {
-    const auto number = NumberFromText(text);
+    const auto number = FieldNumberFromText("colorMatrix", text);
     if (!number) return std::nullopt;
     return static_cast<float>(*number);
 }
 
 std::optional<float> StartCoordinateFromText(const QString& text) {
-    return ChannelWeightFromText(text);
+    const auto number = FieldNumberFromText("pictureStartX", text);
+    if (!number) return std::nullopt;
+    return static_cast<float>(*number);
 }
 
 std::optional<int> BlurAmountFromAnswer(const QString& answer) {
     const auto number = NumberFromText(answer);
     if (!number) return std::nullopt;
     const double whole = std::trunc(*number);
-    if (whole < std::numeric_limits<std::int32_t>::min() || whole > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
+    if (!InFieldRange("blurAmount", whole)) return std::nullopt;
     return static_cast<int>(whole);
+}
+
+std::optional<int> DigitsFromText(const QString& text) {
+    const auto number = NumberFromText(text);
+    if (!number || *number != std::trunc(*number) || !InFieldRange("digits", *number)) return std::nullopt;
+    return static_cast<int>(*number);
 }
 
 std::optional<int> MirroredBarValue(double number) {

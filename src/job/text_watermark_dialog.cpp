@@ -260,13 +260,13 @@ void TextWatermarkDialog::confirm() {
     store_.writeNumber(key::iSize, size);
     store_.writeText(key::sFont, face);
 
-    emit textSizeConfirmed(QString::number(size));
+    Q_EMIT textSizeConfirmed(QString::number(size));
     accept();
 }
 
 void TextWatermarkDialog::switchOff() {
     job_.watermarkText.clear();
-    emit textWatermarkSwitchedOff();
+    Q_EMIT textWatermarkSwitchedOff();
     reject();
 }
 

@@ -44,7 +44,7 @@ public:
     // its font aliases).
     static QStringList FaceNames();
 
-signals:
+Q_SIGNALS:
     // OK stored the size: the main window's size box shows `sizeText`.
     void textSizeConfirmed(const QString& sizeText);
     // Cancel cleared the text: the main window unticks its text watermark switch.

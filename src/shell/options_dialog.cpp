@@ -234,7 +234,7 @@ void OptionsDialog::save() {
     job_.yCutMode = option_[3]->isChecked() ? 0 : option_[4]->isChecked() ? 1 : 2;
     store_.writeNumber(key::iYCutMode, job_.yCutMode);
 
-    emit redrawRequested();
+    Q_EMIT redrawRequested();
     accept();
 }
 

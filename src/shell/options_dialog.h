@@ -39,7 +39,7 @@ public:
     OptionsDialog(SettingsStore& store, AppSettings& app, JobSettings& job,
                   QWidget* parent = nullptr);
 
-signals:
+Q_SIGNALS:
     // OK has stored the new values: the main window redraws its preview.
     void redrawRequested();
 

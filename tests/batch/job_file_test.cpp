@@ -78,7 +78,9 @@ TEST(JobFile, BadValuesAreRefusedNamingTheKey) {
         {"sizeMode", "8"},        {"width", "abc"},         {"height", "nan"},
         {"cropToFit", "yes"},     {"xCutMode", "3"},        {"colorMatrix", "1,0,0"},
         {"textColor", "red"},     {"textColor", "#12345"},  {"textPosition", "6"},
-        {"imageScale", "0"},      {"watermarkOpacity", "101"}, {"rotationMode", "-1"},
+        {"imageScale", "0"},      {"watermarkOpacity", "1e6"}, {"rotationMode", "-1"},
+        {"width", "3.5e38"},      {"pictureStartX", "1e38"}, {"textPosX", "1e308"},
+        {"imageScale", "1e38"},   {"textSize", "1001"},     {"blurAmount", "3000000000"},
         {"outputFormat", "WEBP"}, {"jpegQuality", "100.5"}, {"renamePrefix", "../up_"},
         {"digits", "-2"},         {"unknownKey", "1"},
     };
@@ -90,6 +92,46 @@ TEST(JobFile, BadValuesAreRefusedNamingTheKey) {
         EXPECT_NE(error->find(key), std::string::npos) << *error;
         EXPECT_EQ(job, JobSettings{}) << "nothing applied from a refused file";
     }
+}
+
+TEST(JobFile, ValuesTheWindowCanHoldSurviveARoundTrip) {
+    JobSettings job;
+    job.watermarkMatrix[3][3] = 1.5f;  // the opacity box holds numbers above 100
+    job.blurAmount = 100000;            // the engine limits the radius, the box does not
+    job.digits = 100;
+    job.textPosX = -0.25;               // nudged beyond the left edge
+    JobSettings back;
+    ASSERT_FALSE(ParseJobFile(JobFileText(job), back));
+    EXPECT_EQ(back, job) << JobFileText(back);
+    EXPECT_NE(JobFileText(job).find("watermarkOpacity=150\n"), std::string::npos) << JobFileText(job);
+
+    for (const float opacity : {0.355f, 0.8f, 0.0f, 0.333333f}) {
+        job.watermarkMatrix[3][3] = opacity;
+        ASSERT_FALSE(ParseJobFile(JobFileText(job), back));
+        EXPECT_EQ(back.watermarkMatrix[3][3], opacity) << JobFileText(job);
+    }
+}
+
+TEST(JobFile, SectionAndKeyNamesIgnoreCaseAndAnyLineEndEndsALine) {
+    for (const char* text : {"[JOB]\rSIZEMODE=2\rWidth=640\r", "[job]\r\nsizemode=2\r\nwidth=640\r\n",
+                             "[Job]\nsizeMode=2\nwidth=640\n"}) {
+        JobSettings job;
+        ASSERT_FALSE(ParseJobFile(text, job)) << text;
+        EXPECT_EQ(job.sizeMode, kMain500) << text;
+        EXPECT_EQ(job.width, 640.0f) << text;
+    }
+}
+
+TEST(JobFile, AFileThatIsNoJobIsRefused) {
+    JobSettings job;
+    for (const char* text : {"", "sizeMode=2\n", "[Upload]\nFtpName=ftp://host\n", "[Job sizeMode=2\n"}) {
+        const auto error = ParseJobFile(text, job);
+        ASSERT_TRUE(error) << text;
+        EXPECT_NE(error->find("[Job]"), std::string::npos) << *error;
+    }
+    test::ScratchDir dir;
+    EXPECT_TRUE(LoadJobFile(dir.path().string(), job)) << "a folder given as the job file";
+    EXPECT_EQ(job, JobSettings{});
 }
 
 TEST(JobFile, OtherSectionsCommentsAndFormatCaseAreTolerated) {

@@ -88,9 +88,10 @@ TEST(TypedNumbers, EachBoxConvertsItsOwnWay) {
     EXPECT_FALSE(OpacityFromText("abc").has_value());
     EXPECT_FALSE(OpacityFromText("").has_value());
 
-    // Text size: halves to even, within 16 bits.
+    // Text size: halves to even, within the sizes a job file stores.
     const std::pair<const char*, std::optional<int>> sizes[] = {
-        {"9", 9}, {"10.5", 10}, {"11.5", 12}, {"12.6", 13}, {"32767", 32767}, {"40000", std::nullopt}, {"x", std::nullopt},
+        {"9", 9},     {"10.5", 10},          {"11.5", 12},          {"12.6", 13},         {"1000", 1000},
+        {"1", 1}, {"1001", std::nullopt}, {"0", std::nullopt}, {"40000", std::nullopt}, {"x", std::nullopt},
     };
     for (const auto& [text, size] : sizes) EXPECT_EQ(TextSizeFromText(text), size) << text;
 
@@ -104,6 +105,19 @@ TEST(TypedNumbers, EachBoxConvertsItsOwnWay) {
         {"3.9", 3}, {"-2.7", -2}, {"0", 0}, {"", std::nullopt}, {"多", std::nullopt}, {"3000000000", std::nullopt},
     };
     for (const auto& [text, amount] : blurs) EXPECT_EQ(BlurAmountFromAnswer(text), amount) << text;
+
+    const std::pair<const char*, std::optional<int>> digits[] = {
+        {"3", 3}, {"0", 0}, {"100", 100}, {"2.5", std::nullopt}, {"99999", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, count] : digits) EXPECT_EQ(DigitsFromText(text), count) << text;
+}
+
+TEST(TypedNumbers, ANumberOutsideTheFieldsRangeIsSaidNotDropped) {
+    EXPECT_EQ(Utf8(OutOfRangeTip("textSize", "1001")), "【错误提示】文字大小应为 1 到 1000 之间的数。");
+    EXPECT_TRUE(OutOfRangeTip("textSize", "12").isEmpty());
+    EXPECT_TRUE(OutOfRangeTip("textSize", "abc").isEmpty()) << "text that is no number is ignored as before";
+    EXPECT_FALSE(OutOfRangeTip("watermarkOpacity", "1e9").isEmpty());
+    EXPECT_FALSE(OpacityFromText("inf").has_value());
 }
 
 TEST(Mirroring, BoxAndBarShowOppositeEnds) {

@@ -138,7 +138,7 @@ JobSettings StoredJob() {
 class TextWatermarkDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void opensWithTheDesignAndTheJob_data();
     void opensWithTheDesignAndTheJob();
     void nothingIsCutOff();

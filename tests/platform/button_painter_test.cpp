@@ -125,7 +125,7 @@ bool RowsMatch(const QImage& image, ButtonLook look, int x, QString* why) {
 class ButtonPainterTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void lookFor_data() {
         QTest::addColumn<bool>("disabled");
         QTest::addColumn<bool>("pressed");

@@ -10,7 +10,7 @@ using namespace zamo;
 
 class PlatformTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void secondInstanceIsRefusedUntilTheFirstEnds() {
         QTemporaryDir dir;
         const QString lock = dir.filePath("zamo.lock");

@@ -75,7 +75,7 @@ bool ButtonShowsNormalBands(QPushButton* button) {
 class SkinsTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void numbers() {
         QCOMPARE(zamo::SkinNumbers(), (QList<int>{2, 5, 8, 11, 12, 13, 16}));
         QVERIFY(zamo::SkinNumbers().contains(zamo::kDefaultSkin));

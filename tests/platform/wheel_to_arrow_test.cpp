@@ -51,7 +51,7 @@ bool SendWheel(QWidget* to, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::
 class WheelToArrowTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void wheelBecomesArrow_data() {
         QTest::addColumn<QPoint>("angle");
         QTest::addColumn<QPoint>("pixels");

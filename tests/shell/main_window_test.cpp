@@ -117,7 +117,7 @@ private:
         return window;
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase() {
         QDir(dir_.path()).mkpath("program/web");
         QDir(dir_.path()).mkpath("program/bk");

@@ -89,7 +89,7 @@ void Click(QAbstractButton* button) {
 class OptionsDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void controlsCarryTheirNamesAndCaptions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");

@@ -82,7 +82,7 @@ int ModeBits(const QString& path) {
 class SettingsStoreTest : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     // A fresh folder for every test and every row.
     void init() {
         dirHolder_ = std::make_unique<QTemporaryDir>();

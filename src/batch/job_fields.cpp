@@ -1,0 +1,270 @@
+#include "batch/job_fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <limits>
+
+#include "batch/ini_section.h"
+#include "engine/ascii_case.h"
+
+namespace zamo {
+namespace {
+
+// Numbers are read in full: "12abc", "inf" and "nan" are not numbers.
+std::optional<double> ReadNumber(std::string_view s) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<long long> ReadInteger(std::string_view s) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+template <class F>
+std::string FloatText(F v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+bool ToMatrix(std::string_view s, double min, double max, ColorMatrix& out) {
+    ColorMatrix m{};
+    for (int k = 0; k < 25; ++k) {
+        const auto comma = s.find(',');
+        if ((comma == std::string_view::npos) != (k == 24)) return false;
+        const auto v = ReadNumber(TrimIniSpace(s.substr(0, comma)));
+        if (!v || *v < min || *v > max) return false;
+        m[k / 5][k % 5] = float(*v);
+        s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
+    }
+    out = m;
+    return true;
+}
+
+std::string MatrixText(const ColorMatrix& m) {
+    std::string text;
+    for (int k = 0; k < 25; ++k) text += (k ? "," : "") + FloatText(m[k / 5][k % 5]);
+    return text;
+}
+
+// "#RRGGBB" to a colour with red in the low byte.
+bool ToColor(std::string_view s, std::uint32_t& out) {
+    if (s.size() != 7 || s[0] != '#') return false;
+    unsigned rgb = 0;
+    auto [end, ec] = std::from_chars(s.data() + 1, s.data() + 7, rgb, 16);
+    if (ec != std::errc() || end != s.data() + 7) return false;
+    out = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    return true;
+}
+
+std::string ColorText(std::uint32_t c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return buf;
+}
+
+bool ToFormat(std::string_view s, std::string& out) {
+    const std::string lower = ToLowerAscii(std::string(s));
+    for (const char* f : {"JPG", "PNG", "GIF", "TIFF", "BMP"}) {
+        if (lower == ToLowerAscii(f)) {
+            out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A file-name prefix must stay a name: no folder parts.
+bool ToPrefix(std::string_view s, std::string& out) {
+    if (s.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
+    out = std::string(s);
+    return true;
+}
+
+bool ToBool(std::string_view s, bool& out) {
+    if (s != "0" && s != "1") return false;
+    out = s == "1";
+    return true;
+}
+
+template <class T>
+JobField Integer(const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return {key, label, min, max,
+            [=](std::string_view s, JobSettings& j) {
+                const auto v = ReadInteger(s);
+                if (!v || double(*v) < min || double(*v) > max) return false;
+                j.*field = T(*v);
+                return true;
+            },
+            [=](const JobSettings& j) { return std::to_string(j.*field); }};
+}
+
+template <class T>
+JobField Real(const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return {key, label, min, max,
+            [=](std::string_view s, JobSettings& j) {
+                const auto v = ReadNumber(s);
+                if (!v || *v < min || *v > max) return false;
+                j.*field = T(*v);
+                return true;
+            },
+            [=](const JobSettings& j) { return FloatText(j.*field); }};
+}
+
+JobField Flag(const char* key, bool JobSettings::*field) {
+    return {key, key, 0, 0, [=](std::string_view s, JobSettings& j) { return ToBool(s, j.*field); },
+            [=](const JobSettings& j) { return std::string(j.*field ? "1" : "0"); }};
+}
+
+JobField Text(const char* key, std::string JobSettings::*field) {
+    return {key, key, 0, 0,
+            [=](std::string_view s, JobSettings& j) {
+                j.*field = std::string(s);
+                return true;
+            },
+            [=](const JobSettings& j) { return j.*field; }};
+}
+
+// Ranges. Where the window lets a box hold a value that the engine limits
+// (opacity above 100, blur beyond its largest radius, digits beyond 64), the
+// range takes the box's values so that the file keeps what the window holds.
+constexpr double kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr double kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr double kInt16Max = std::numeric_limits<std::int16_t>::max();
+constexpr double kMaxSide = 16383;          // the engine's largest picture side
+constexpr double kMaxStartOffset = 100000;  // pixels from the canvas' centre
+constexpr double kMaxFraction = 100;        // watermark places, in canvas widths and heights
+constexpr double kMaxMatrixEntry = 10000;
+constexpr double kMaxOpacityPercent = 100000;
+
+std::vector<JobField> MakeFields() {
+    std::vector<JobField> f = {
+        Integer("sizeMode", "尺寸", 0, kSizeModeCount - 1, &JobSettings::sizeMode),
+        Real("width", "宽度", 0, kMaxSide, &JobSettings::width),
+        Real("height", "高度", 0, kMaxSide, &JobSettings::height),
+        Flag("cropToFit", &JobSettings::cropToFit),
+        Integer("xCutMode", "xCutMode", 0, 2, &JobSettings::xCutMode),
+        Integer("yCutMode", "yCutMode", 0, 2, &JobSettings::yCutMode),
+        Real("pictureStartX", "X", -kMaxStartOffset, kMaxStartOffset, &JobSettings::pictureStartX),
+        Real("pictureStartY", "Y", -kMaxStartOffset, kMaxStartOffset, &JobSettings::pictureStartY),
+        JobField{"colorMatrix", "颜色矩阵", -kMaxMatrixEntry, kMaxMatrixEntry,
+                 [](std::string_view s, JobSettings& j) {
+                     return ToMatrix(s, -kMaxMatrixEntry, kMaxMatrixEntry, j.colorMatrix);
+                 },
+                 [](const JobSettings& j) { return MatrixText(j.colorMatrix); }},
+        Text("borderFile", &JobSettings::borderFile),
+        Flag("textWatermark", &JobSettings::textWatermark),
+        Text("watermarkText", &JobSettings::watermarkText),
+        Text("fontName", &JobSettings::fontName),
+        Integer("textSize", "文字大小", 1, 1000, &JobSettings::textSize),
+        JobField{"textColor", "textColor", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToColor(s, j.textColor); },
+                 [](const JobSettings& j) { return ColorText(j.textColor); }},
+        Integer("textPosition", "textPosition", kNoPosition, kCustomPosition, &JobSettings::textPosition),
+        Real("textPosX", "textPosX", -kMaxFraction, kMaxFraction, &JobSettings::textPosX),
+        Real("textPosY", "textPosY", -kMaxFraction, kMaxFraction, &JobSettings::textPosY),
+        Flag("imageWatermark", &JobSettings::imageWatermark),
+        Text("watermarkImage", &JobSettings::watermarkImage),
+        Real("imageScale", "缩放", 0.01, 10, &JobSettings::imageScale),
+        JobField{"watermarkOpacity", "透明度", -kMaxOpacityPercent, kMaxOpacityPercent,
+                 [](std::string_view s, JobSettings& j) {
+                     const auto v = ReadNumber(s);
+                     if (!v || *v < -kMaxOpacityPercent || *v > kMaxOpacityPercent) return false;
+                     j.watermarkMatrix[3][3] = float(*v / 100.0);
+                     return true;
+                 },
+                 [](const JobSettings& j) { return OpacityPercentText(j.watermarkMatrix[3][3]); }},
+        Integer("imagePosition", "imagePosition", kNoPosition, kCustomPosition, &JobSettings::imagePosition),
+        Real("imagePosX", "imagePosX", -kMaxFraction, kMaxFraction, &JobSettings::imagePosX),
+        Real("imagePosY", "imagePosY", -kMaxFraction, kMaxFraction, &JobSettings::imagePosY),
+        Integer("rotationMode", "rotationMode", 0, 6, &JobSettings::rotationMode),
+        Integer("blurAmount", "模糊量", kInt32Min, kInt32Max, &JobSettings::blurAmount),
+        JobField{"outputFormat", "格式", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToFormat(s, j.outputFormat); },
+                 [](const JobSettings& j) { return j.outputFormat; }},
+        Integer("jpegQuality", "JPG质量", 0, 100, &JobSettings::jpegQuality),
+        Flag("rename", &JobSettings::rename),
+        JobField{"renamePrefix", "文件名前缀", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToPrefix(s, j.renamePrefix); },
+                 [](const JobSettings& j) { return j.renamePrefix; }},
+        Integer("digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
+        Flag("saveErrorLog", &JobSettings::saveErrorLog),
+        Text("outputFolder", &JobSettings::outputFolder),
+    };
+    return f;
+}
+
+std::string RangeText(const JobField& field) {
+    return ShortestDecimalText(field.min, [&](double v) { return v == field.min; }) + " 到 " +
+           ShortestDecimalText(field.max, [&](double v) { return v == field.max; });
+}
+
+}  // namespace
+
+const std::vector<JobField>& JobFields() {
+    static const std::vector<JobField> fields = MakeFields();
+    return fields;
+}
+
+const JobField* FindJobField(std::string_view key) {
+    const std::string lower = ToLowerAscii(std::string(key));
+    for (const JobField& f : JobFields())
+        if (ToLowerAscii(f.key) == lower) return &f;
+    return nullptr;
+}
+
+const JobField& JobFieldFor(std::string_view key) {
+    const JobField* field = FindJobField(key);
+    if (!field) throw std::logic_error("no job field " + std::string(key));
+    return *field;
+}
+
+std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text,
+                                       bool forWindow) {
+    const JobField* field = FindJobField(key);
+    if (!field) return UnknownKeyMessage(key);
+    JobSettings changed = job;
+    if (field->parse(text, changed)) {
+        job = std::move(changed);
+        return std::nullopt;
+    }
+    if (forWindow) return OutOfRangeMessage(*field);
+    std::string message = BadValueMessage(field->key, text);
+    if (field->isNumber()) message += " (应为 " + RangeText(*field) + " 之间的数)";
+    return message;
+}
+
+bool InFieldRange(std::string_view key, double value) {
+    const JobField& field = JobFieldFor(key);
+    return std::isfinite(value) && value >= field.min && value <= field.max;
+}
+
+std::string OutOfRangeMessage(const JobField& field) {
+    return "【错误提示】" + field.label + "应为 " + RangeText(field) + " 之间的数。";
+}
+
+std::string ShortestDecimalText(double value, const std::function<bool(double)>& same) {
+    char buf[64];
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+        if (ec != std::errc()) break;
+        const std::string text(buf, end);
+        if (const auto back = ReadNumber(text); back && same(*back)) return text == "-0" ? "0" : text;
+    }
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+std::string OpacityPercentText(float opacity) {
+    return ShortestDecimalText(double(opacity) * 100.0, [&](double v) { return float(v / 100.0) == opacity; });
+}
+
+}  // namespace zamo
