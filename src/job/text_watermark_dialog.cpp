@@ -211,13 +211,12 @@ void TextWatermarkDialog::componentChanged() {
 }
 
 void TextWatermarkDialog::setSampleColour(const QColor& colour) {
-    QPalette palette = txtPre_->palette();
+    sampleColour_ = colour;
+    // The window's skin is a style sheet, which overrides palettes of every
+    // widget under it: only the sample's own style sheet shows its colour.
     const QColor base = Luma(colour) > kLightTextLuma ? kDarkSampleBase : QColor(Qt::white);
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, colour);
-        palette.setColor(group, QPalette::Base, base);
-    }
-    txtPre_->setPalette(palette);
+    txtPre_->setStyleSheet(QStringLiteral("QPlainTextEdit#txtPre { color: %1; background: %2; }")
+                               .arg(colour.name(), base.name()));
 }
 
 void TextWatermarkDialog::putToday() { txtText_->setText(WatermarkDateText(QDate::currentDate())); }
@@ -253,7 +252,7 @@ void TextWatermarkDialog::confirm() {
     const QString face = cmbFont_->currentText();
     job_.watermarkText = text.toStdString();
     job_.textSize = size;
-    job_.textColor = ToJobColour(txtPre_->palette().color(QPalette::Active, QPalette::Text));
+    job_.textColor = ToJobColour(sampleColour_);
     job_.fontName = face.toStdString();
 
     store_.writeText(key::sText, text);

@@ -10,6 +10,7 @@
 // cmbColor, chkUser, txtR, txtG, txtB, txtPre, cmdOK, cmdNO, and the frames
 // Frame1 ("参数设置") and Frame2 (" 预览 ").
 
+#include <QColor>
 #include <QDialog>
 
 #include "job_settings.h"
@@ -81,6 +82,7 @@ private:
     QPlainTextEdit* txtPre_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdNO_ = nullptr;
+    QColor sampleColour_;
 };
 
 }  // namespace zamo

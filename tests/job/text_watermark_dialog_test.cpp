@@ -18,10 +18,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
 #include <memory>
 
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "skins.h"
 #include "text_watermark_dialog.h"
 
 #include "widget_lookup.h"
@@ -75,6 +77,7 @@ struct Session {
         store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("Zamo.ini")));
         store->setWriteObserver([this](const QString& key, const QString& text) { writes.append({key, text}); });
         owner.setWindowTitle(QStringLiteral("Zamo图片批处理1.0版"));
+        ApplySkin(&owner, 16);  // the main window's look, whose style sheet reaches the dialog
         dialog = std::make_unique<TextWatermarkDialog>(job, *store, &owner);
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get())) qFatal("the dialog was not shown");
@@ -83,7 +86,29 @@ struct Session {
     QLineEdit* box(const char* name) const { return Control<QLineEdit>(dialog.get(), name); }
     QComboBox* list(const char* name) const { return Control<QComboBox>(dialog.get(), name); }
     QPlainTextEdit* sample() const { return Control<QPlainTextEdit>(dialog.get(), "txtPre"); }
-    QColor sampleColour() const { return sample()->palette().color(QPalette::Active, QPalette::Text); }
+    // The sample as painted: its backdrop is the colour most of its pixels
+    // have, its text the colour farthest from the backdrop (the glyphs' inner
+    // pixels; their edges blend into the backdrop).
+    std::pair<QColor, QColor> samplePaint() const {
+        const QImage image = sample()->viewport()->grab().toImage();
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+        std::pair<QRgb, int> most{0, -1};
+        for (const auto& [rgb, n] : counts)
+            if (n > most.second) most = {rgb, n};
+        const QColor backdrop(most.first);
+        auto distance = [&](const QColor& c) {
+            return std::abs(c.red() - backdrop.red()) + std::abs(c.green() - backdrop.green()) +
+                   std::abs(c.blue() - backdrop.blue());
+        };
+        QColor text = backdrop;
+        for (const auto& [rgb, n] : counts)
+            if (distance(QColor(rgb)) > distance(text)) text = QColor(rgb);
+        return {text, backdrop};
+    }
+    QColor sampleColour() const { return samplePaint().first; }
+    QColor sampleBackdrop() const { return samplePaint().second; }
     void click(const char* button) const {
         QTest::mouseClick(Control<QAbstractButton>(dialog.get(), button), Qt::LeftButton);
     }
@@ -396,7 +421,7 @@ void TextWatermarkDialogTest::colours() {
     QCOMPARE(s.sampleColour(), sample);
     // Light text gets a dark backdrop, so that white and yellow stay readable.
     const int luma = (299 * sample.red() + 587 * sample.green() + 114 * sample.blue()) / 1000;
-    QCOMPARE(s.sample()->palette().color(QPalette::Base).lightness() < 128, luma > 140);
+    QCOMPARE(s.sampleBackdrop().lightness() < 128, luma > 140);
     s.click("cmdOK");
     QCOMPARE(s.job.textColor, std::uint32_t(stored));
     QCOMPARE(s.writtenKeys(), (QStringList{key::sText, key::iSize, key::sFont}));
