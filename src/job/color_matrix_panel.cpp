@@ -1,18 +1,17 @@
-#include "color_matrix_panel.h"
+#include "job/color_matrix_panel.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "button_painter.h"
-#include "color_effects.h"
-#include "job_panel_rules.h"
+#include "engine/color_effects.h"
+#include "job/job_model.h"
+#include "job/job_panel_rules.h"
+#include "platform/button_painter.h"
 
 namespace zamo {
 
-ColorMatrixPanel::ColorMatrixPanel(ColorMatrix& matrix, std::function<void()> refreshPreview,
-                                   std::function<void()> openHelp, QWidget* parent)
-    : QFrame(parent), matrix_(matrix), refresh_(std::move(refreshPreview)) {
+ColorMatrixPanel::ColorMatrixPanel(JobModel& model, QWidget* parent) : QFrame(parent), model_(model) {
     setObjectName(QStringLiteral("frmeJZ"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -26,10 +25,8 @@ ColorMatrixPanel::ColorMatrixPanel(ColorMatrix& matrix, std::function<void()> re
         grid->addWidget(box, entry.row, entry.column);
         connect(box, &QLineEdit::textChanged, this, [this, k](const QString& text) {
             if (filling_) return;
-            if (const std::optional<double> value = NumberFromText(text)) {
-                matrix_ = SetMatrixBox(matrix_, k, float(*value));
-                if (isVisible()) refresh_();
-            }
+            if (const std::optional<double> value = FieldNumberFromText("colorMatrix", text))
+                SetMatrix(SetMatrixBox(model_.job().colorMatrix, k, float(*value)));
         });
         boxes_[k] = box;
     }
@@ -44,19 +41,22 @@ ColorMatrixPanel::ColorMatrixPanel(ColorMatrix& matrix, std::function<void()> re
     grid->addWidget(help, 5, 4);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
     connect(cancel, &QPushButton::clicked, this, [this] {
-        matrix_ = backup_;
         hide();
-        refresh_();
+        SetMatrix(backup_);
     });
-    connect(help, &QPushButton::clicked, this, std::move(openHelp));
+    connect(help, &QPushButton::clicked, this, &ColorMatrixPanel::helpRequested);
     InstallButtonPainter(this);
     hide();
 }
 
+void ColorMatrixPanel::SetMatrix(const ColorMatrix& matrix) {
+    model_.Edit(JobChange::Effects, [&](JobSettings& job) { job.colorMatrix = matrix; });
+}
+
 void ColorMatrixPanel::Open() {
-    backup_ = matrix_;
+    backup_ = model_.job().colorMatrix;
     filling_ = true;
-    for (int k = 0; k < kMatrixBoxes; ++k) boxes_[k]->setText(QString::number(double(MatrixBoxValue(matrix_, k))));
+    for (int k = 0; k < kMatrixBoxes; ++k) boxes_[k]->setText(QString::number(double(MatrixBoxValue(backup_, k))));
     filling_ = false;
     adjustSize();
     show();

@@ -1,59 +1,85 @@
-#include "job_panel.h"
+#include "job/job_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "border_list.h"
-#include "color_effects.h"
-#include "color_matrix_panel.h"
-#include "desktop_open.h"
-#include "first_click_select.h"
-#include "job_panel_rules.h"
-#include "text_watermark_dialog.h"
+#include "batch/job_fields.h"
+#include "engine/color_effects.h"
+#include "job/border_list.h"
+#include "job/color_matrix_panel.h"
+#include "job/first_click_select.h"
+#include "job/job_panel_rules.h"
+#include "job/text_watermark_dialog.h"
+#include "platform/desktop_open.h"
+#include "platform/twips.h"
 
 namespace zamo {
 namespace {
 
 const QString kPlaceTip = QStringLiteral("【提示】按住鼠标左键拖动红色圆块即可调整位置,方向键微调。");
+const QString kNoText = QStringLiteral("文字水印:无");
+const QString kNoImage = QStringLiteral("图片水印:无");
 
 // Shows a tip on every click into a widget.
 class ClickTip : public QObject {
 public:
-    ClickTip(QWidget* widget, QString tip, std::function<void(const QString&)> show)
-        : QObject(widget), tip_(std::move(tip)), show_(std::move(show)) {
+    ClickTip(QWidget* widget, QString tip, JobPanel* panel) : QObject(widget), tip_(std::move(tip)), panel_(panel) {
         widget->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) show_(tip_);
+        if (event->type() == QEvent::MouseButtonPress) Q_EMIT panel_->tipRequested(tip_);
         return false;
     }
 
 private:
     QString tip_;
-    std::function<void(const QString&)> show_;
+    JobPanel* panel_;
 };
+
+QLabel* Caption(QWidget* parent, const QString& text, QRect twips) {
+    return MakeControl<QLabel>(parent, QString(), twips, text);
+}
+
+QString NumberText(double value) { return QString::number(value); }
+
+// A box shows the model's number unless its own text already means that number
+// (so "35." or " 35" being typed is left alone).
+void ShowNumber(QLineEdit* box, double value) {
+    const auto shown = NumberFromText(box->text());
+    if (shown && *shown == value) return;
+    const QSignalBlocker block(box);
+    box->setText(NumberText(value));
+}
 
 }  // namespace
 
-template <class T>
-T* JobPanel::Child(const char* name) const {
-    T* child = window_->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT_X(child, "JobPanel", name);
-    return child;
-}
+JobPanel::JobPanel(JobModel& model, SettingsStore& store, QString programFolder, const JobPanelFrames& frames,
+                   QObject* parent)
+    : QObject(parent), model_(model), store_(store), programFolder_(std::move(programFolder)),
+      previewBox_(frames.preview) {
+    BuildBand(frames);
+    BuildToolBars(frames);
+    mXYPos_ = MakeAction("mXYPos");
+    mPBW_ = MakeAction("mPBW");
+    mOptDP_ = MakeAction("mOptDP");
+    mOptMH_ = MakeAction("mOptMH");
+    for (int i = 0; i < 3; ++i) mPCR_[i] = MakeAction(QStringLiteral("mPCR_%1").arg(i).toLatin1().constData());
+    for (int mode : {0, 2, 3, 4, 5, 6}) mPRT_[mode] = MakeAction(QStringLiteral("mPRT_%1").arg(mode).toLatin1().constData());
+    matrixPanel_ = new ColorMatrixPanel(model_, previewBox_);
+    connect(matrixPanel_, &ColorMatrixPanel::helpRequested, this,
+            [this] { OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/matrix.html"))); });
 
-JobPanel::JobPanel(QWidget* window, JobSettings& job, SettingsStore& store, QString programFolder, JobPanelHooks hooks)
-    : QObject(window), window_(window), job_(job), store_(store), programFolder_(std::move(programFolder)),
-      hooks_(std::move(hooks)) {
     ConnectSize();
     ConnectBorder();
     ConnectWatermarks();
@@ -63,364 +89,548 @@ JobPanel::JobPanel(QWidget* window, JobSettings& job, SettingsStore& store, QStr
     ConnectColour();
     ConnectOutput();
     ConnectTips();
+    connect(&model_, &JobModel::changed, this, [this] {
+        if (!ownEdit_) ShowJob(model_.job());
+    });
 }
 
-void JobPanel::RefreshIfShown() {
-    if (hooks_.previewHasPicture()) hooks_.refreshPreview();
+QAction* JobPanel::MakeAction(const char* name) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    actions_.append(action);
+    return action;
+}
+
+void JobPanel::BuildBand(const JobPanelFrames& f) {
+    QWidget* p = f.size;
+    cmbSize_ = MakeControl<QComboBox>(p, QStringLiteral("cmbSize"), {60, 120, 1290, 330});
+    Caption(p, QStringLiteral("宽度:"), {60, 600, 540, 300});
+    txtW_ = MakeControl<QLineEdit>(p, QStringLiteral("txtW"), {600, 570, 750, 330}, QStringLiteral("500"));
+    Caption(p, QStringLiteral("高度:"), {60, 1020, 540, 300});
+    txtH_ = MakeControl<QLineEdit>(p, QStringLiteral("txtH"), {600, 990, 750, 330}, QStringLiteral("0"));
+    txtH_->setEnabled(false);
+
+    p = f.marks;
+    Caption(p, QStringLiteral("边框:"), {90, 150, 600, 300});
+    cmbBK_ = MakeControl<QComboBox>(p, QStringLiteral("cmbBK"), {690, 120, 1950, 330});
+    chkInfoTxt_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoTxt"), {90, 585, 1230, 300}, QStringLiteral("文字水印"));
+    Caption(p, QStringLiteral("位置:"), {1350, 585, 600, 300});
+    cmbPos_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPos"), {1920, 555, 720, 330});
+    chkInfoImg_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoImg"), {90, 1020, 1230, 300}, QStringLiteral("图片水印"));
+    Caption(p, QStringLiteral("位置:"), {1350, 1020, 600, 300});
+    cmbPosImg_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPosImg"), {1920, 990, 720, 330});
+    cmbPos_->setEnabled(false);
+    cmbPosImg_->setEnabled(false);
+
+    p = f.output;
+    chkRM_ = MakeControl<QCheckBox>(p, QStringLiteral("chkRM"), {90, 150, 900, 300}, QStringLiteral("改名:"));
+    txtFileName_ = MakeControl<QLineEdit>(p, QStringLiteral("txtFileName"), {990, 120, 1560, 330}, QStringLiteral("Zamo_"));
+    txtFileName_->setEnabled(false);
+    // "+ [digits] 位数字": the box sits between the two halves of the caption.
+    Caption(p, QStringLiteral("+"), {990, 540, 180, 300});
+    txtNum_ = MakeControl<QLineEdit>(p, QStringLiteral("txtNum"), {1170, 510, 390, 330}, QStringLiteral("4"));
+    Caption(p, QStringLiteral("位数字"), {1590, 540, 960, 300});
+    Caption(p, QStringLiteral("格式:"), {90, 585, 600, 300});
+    cmbEncode_ = MakeControl<QComboBox>(p, QStringLiteral("cmbEncode"), {90, 930, 900, 330});
+    chkFtp_ = MakeControl<QCheckBox>(p, QStringLiteral("chkFtp"), {90, 1260, 1800, 270}, QStringLiteral("上传到互联网"));
+    cmdODir_ = MakeControl<QPushButton>(p, QStringLiteral("cmdODir"), {1650, 960, 930, 450}, QStringLiteral("输出目录"));
+    // The switches keep the tint of their band whatever the skin.
+    chkInfoTxt_->setStyleSheet(QStringLiteral("background: rgb(232,240,251);"));
+    chkInfoImg_->setStyleSheet(QStringLiteral("background: rgb(232,240,251);"));
+    chkRM_->setStyleSheet(QStringLiteral("background: rgb(224,235,251);"));
+    chkFtp_->setStyleSheet(QStringLiteral("background: rgb(224,235,250);"));
+
+    p = f.status;
+    lOut_ = MakeControl<QLabel>(p, QStringLiteral("lOut"), {90, 90, 6000, 300}, QStringLiteral("输出目录:未设置"));
+    lSY_ = MakeControl<QLabel>(p, QStringLiteral("lSY"), {90, 450, 6000, 300}, kNoImage);
+    lTxt_ = MakeControl<QLabel>(p, QStringLiteral("lTxt"), {90, 810, 6000, 300}, kNoText);
+}
+
+void JobPanel::BuildToolBars(const JobPanelFrames& f) {
+    const std::pair<const char*, const char*> turns[] = {{"cmdR90", "顺转90"}, {"cmdR270", "逆转90"},
+                                                         {"cmdR180", "旋转180"}, {"cmdR0", "原图"},
+                                                         {"cmdRV", "水平镜像"}, {"cmdRH", "垂直镜像"}};
+    int x = 60;
+    for (const auto& [name, caption] : turns) {
+        toolButtons_.insert(QString::fromLatin1(name),
+                            MakeControl<QPushButton>(f.topBar, QString::fromLatin1(name), {x, 90, 840, 300},
+                                                     QString::fromUtf8(caption)));
+        x += 885;
+    }
+
+    QWidget* r = f.rightBar;
+    Caption(r, QStringLiteral("缩放:"), {90, 150, 1320, 270});
+    hscSY_ = MakeControl<QScrollBar>(r, QStringLiteral("hscSY"), {90, 420, 1320, 240});
+    hscSY_->setOrientation(Qt::Horizontal);
+    hscSY_->setRange(kScaleBarMin, kScaleBarMax);
+    // Colour channels: each button over its weight box.
+    const char* channels[] = {"红", "绿", "蓝"};
+    for (int i = 0; i < 3; ++i) {
+        cmdRGB_[i] = MakeControl<QPushButton>(r, QStringLiteral("cmdRGB_%1").arg(i), {90 + 450 * i, 720, 420, 300},
+                                              QString::fromUtf8(channels[i]));
+        txtRGB_[i] = MakeControl<QLineEdit>(r, QStringLiteral("txtRGB_%1").arg(i), {90 + 450 * i, 1020, 420, 300},
+                                            QStringLiteral("1"));
+    }
+    Caption(r, QStringLiteral("透明:"), {90, 1410, 600, 300});
+    txtAlpha_ = MakeControl<QLineEdit>(r, QStringLiteral("txtAlpha"), {690, 1380, 450, 330}, QStringLiteral("80"));
+    vsAlpha_ = MakeControl<QScrollBar>(r, QStringLiteral("vsAlpha"), {1170, 1350, 240, 420});
+    vsAlpha_->setRange(kMirrorBarMin, kMirrorBarMax);
+    vsAlpha_->setValue(20);
+    Caption(r, QStringLiteral("大小:"), {90, 1830, 600, 300});
+    txtSize_ = MakeControl<QLineEdit>(r, QStringLiteral("txtSize"), {690, 1800, 450, 330}, QStringLiteral("9"));
+    vsSize_ = MakeControl<QScrollBar>(r, QStringLiteral("vsSize"), {1170, 1770, 240, 420});
+    vsSize_->setRange(kMirrorBarMin, kMirrorBarMax);
+    Caption(r, QStringLiteral("X-"), {90, 2250, 240, 300});
+    txtXp_ = MakeControl<QLineEdit>(r, QStringLiteral("txtXp"), {330, 2220, 1080, 330}, QStringLiteral("0"));
+    Caption(r, QStringLiteral("Y-"), {90, 2610, 240, 300});
+    txtYp_ = MakeControl<QLineEdit>(r, QStringLiteral("txtYp"), {330, 2580, 1080, 330}, QStringLiteral("0"));
+    const std::pair<const char*, const char*> commands[] = {
+        {"cmdBW", "黑白效果"}, {"cmdOption", "选项"}, {"cmdPosNum", "输入坐标"},
+        {"cmdSetPos", "设置起点"}, {"cmdSetP", "图片水印"}, {"cmdTSet", "文本水印"}};
+    int y = 2960;
+    for (const auto& [name, caption] : commands) {
+        toolButtons_.insert(QString::fromLatin1(name), MakeControl<QPushButton>(r, QString::fromLatin1(name),
+                                                                                {90, y, 1320, 330}, QString::fromUtf8(caption)));
+        y += 350;
+    }
+}
+
+void JobPanel::Edit(JobChange what, const std::function<void(JobSettings&)>& edit) {
+    const QScopedValueRollback<bool> own(ownEdit_, true);
+    model_.Edit(what, edit);
+}
+
+void JobPanel::ReportOutOfRange(const char* key, const QString& text) {
+    const QString tip = OutOfRangeTip(key, text);
+    if (!tip.isEmpty()) Q_EMIT tipRequested(tip);
+}
+
+void JobPanel::FillChoices() {
+    const QStringList positions = {QStringLiteral("右下"), QStringLiteral("左下"), QStringLiteral("左上"),
+                                   QStringLiteral("右上"), QStringLiteral("居中"), QStringLiteral("自定义")};
+    for (QComboBox* box : {cmbPos_, cmbPosImg_}) {
+        const QSignalBlocker block(box);
+        box->addItems(positions);
+        box->setCurrentIndex(-1);
+    }
+    cmbEncode_->addItems({QStringLiteral("JPG"), QStringLiteral("PNG"), QStringLiteral("GIF"),
+                          QStringLiteral("TIFF"), QStringLiteral("BMP")});
+    cmbEncode_->setCurrentIndex(0);
+    for (int i = 0; SizePresetFor(i); ++i) cmbSize_->addItem(SizePresetFor(i)->entry);
+    cmbSize_->setCurrentIndex(0);
+    cmbBK_->addItems(BorderListEntries(QDir(programFolder_).filePath(QStringLiteral("bk"))));
+    cmbBK_->setCurrentIndex(0);
+    ShowJob(model_.job());
+}
+
+void JobPanel::ShowOutputFolder() {
+    lOut_->setText(QStringLiteral("输出文件夹:") + QString::fromStdString(model_.job().outputFolder));
+}
+
+QString JobPanel::widthText() const { return txtW_->text(); }
+QString JobPanel::heightText() const { return txtH_->text(); }
+int JobPanel::sizeEntryCount() const { return cmbSize_->count(); }
+
+void JobPanel::FocusWidth() {
+    txtW_->setFocus();
+    txtW_->selectAll();
+}
+
+// Shows a job that was set from elsewhere: every control that holds a setting.
+void JobPanel::ShowJob(const JobSettings& job) {
+    {
+        const QSignalBlocker block(cmbSize_);
+        cmbSize_->setCurrentIndex(job.sizeMode);
+    }
+    ShowNumber(txtW_, double(job.width));
+    ShowNumber(txtH_, double(job.height));
+    if (const auto preset = SizePresetFor(job.sizeMode)) {
+        txtW_->setEnabled(preset->widthEnabled);
+        txtH_->setEnabled(preset->heightEnabled);
+    }
+    {
+        const QSignalBlocker block(cmbBK_);
+        const QString border = QFileInfo(QString::fromStdString(job.borderFile)).completeBaseName();
+        const int index = HasBorder(job) ? cmbBK_->findText(border) : 0;
+        // A frame from elsewhere stays in use while the list shows none.
+        cmbBK_->setCurrentIndex(std::max(0, index));
+        lastBorderIndex_ = cmbBK_->currentIndex();
+    }
+    const bool textOn = job.textWatermark && !job.watermarkText.empty();
+    const bool imageOn = job.imageWatermark && !job.watermarkImage.empty();
+    for (auto [box, on] : {std::pair{chkInfoTxt_, job.textWatermark}, std::pair{chkInfoImg_, job.imageWatermark}}) {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+    lTxt_->setText(textOn ? TextWatermarkLabel(QString::fromStdString(job.watermarkText)) : kNoText);
+    lSY_->setText(imageOn ? ImageWatermarkLabel(QString::fromStdString(job.watermarkImage)) : kNoImage);
+    for (auto [box, index, on] : {std::tuple{cmbPos_, job.textPosition, textOn},
+                                  std::tuple{cmbPosImg_, job.imagePosition, imageOn}}) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(index);
+        box->setEnabled(on);
+    }
+    const double opacity = double(job.watermarkMatrix[3][3]) * 100.0;
+    if (OpacityFromText(txtAlpha_->text()) != job.watermarkMatrix[3][3]) {
+        const QSignalBlocker block(txtAlpha_);
+        txtAlpha_->setText(QString::fromStdString(OpacityPercentText(job.watermarkMatrix[3][3])));
+    }
+    ShowNumber(txtSize_, job.textSize);
+    for (auto [bar, number] : {std::pair{vsAlpha_, opacity}, std::pair{vsSize_, double(job.textSize)}}) {
+        const QSignalBlocker block(bar);
+        if (const auto position = MirroredBarValue(number)) bar->setValue(*position);
+    }
+    ShowNumber(txtXp_, double(job.pictureStartX));
+    ShowNumber(txtYp_, double(job.pictureStartY));
+    {
+        const QSignalBlocker blockCheck(chkRM_), blockName(txtFileName_), blockFormat(cmbEncode_), blockFtp(chkFtp_);
+        chkRM_->setChecked(job.rename);
+        txtFileName_->setEnabled(job.rename);
+        if (txtFileName_->text().toStdString() != job.renamePrefix)
+            txtFileName_->setText(QString::fromStdString(job.renamePrefix));
+        cmbEncode_->setCurrentText(QString::fromStdString(job.outputFormat));
+        chkFtp_->setChecked(job.upload);
+    }
+    ShowNumber(txtNum_, job.digits);
+    if (lOut_->property("folder").toString().toStdString() != job.outputFolder) {
+        lOut_->setProperty("folder", QString::fromStdString(job.outputFolder));
+        ShowOutputFolder();
+    }
+    for (int m = 0; m < 7; ++m)
+        if (mPRT_[m]) mPRT_[m]->setChecked(m == job.rotationMode);
 }
 
 void JobPanel::ConnectSize() {
-    auto* size = Child<QComboBox>("cmbSize");
-    auto* w = Child<QLineEdit>("txtW");
-    auto* h = Child<QLineEdit>("txtH");
-    connect(size, &QComboBox::currentIndexChanged, this, [this, size, w, h](int index) {
+    connect(cmbSize_, &QComboBox::currentIndexChanged, this, [this](int index) {
         const std::optional<SizePreset> preset = SizePresetFor(index);
         if (!preset) return;
-        w->setEnabled(false);
-        h->setEnabled(false);
-        job_.sizeMode = index;
-        w->setText(preset->width);
-        h->setText(preset->height);
-        w->setEnabled(preset->widthEnabled);
-        h->setEnabled(preset->heightEnabled);
-        if (!preset->tip.isEmpty()) hooks_.showTip(preset->tip);
+        txtW_->setEnabled(false);
+        txtH_->setEnabled(false);
+        Edit(JobChange::Size, [&](JobSettings& job) { job.sizeMode = index; });
+        txtW_->setText(preset->width);
+        txtH_->setText(preset->height);
+        txtW_->setEnabled(preset->widthEnabled);
+        txtH_->setEnabled(preset->heightEnabled);
+        if (!preset->tip.isEmpty()) Q_EMIT tipRequested(preset->tip);
         if (index == kFitBorder) {
-            auto* border = Child<QComboBox>("cmbBK");
-            if (border->currentIndex() == 0 && border->count() > 2) border->setCurrentIndex(1);
-            hooks_.refreshPreview();
-        } else if (index == kOriginalSize) {
-            hooks_.refreshPreview();
+            if (cmbBK_->currentIndex() == 0 && cmbBK_->count() > 2) cmbBK_->setCurrentIndex(1);
         } else if (index == kCustomSize) {
-            w->setFocus();
-            w->selectAll();
+            FocusWidth();
         }
     });
-    for (QLineEdit* box : {w, h}) {
-        connect(box, &QLineEdit::textChanged, this, [this, w, h] {
-            job_.width = NumberFromText(w->text()).value_or(0);
-            job_.height = NumberFromText(h->text()).value_or(0);
-            hooks_.refreshPreview();
+    for (auto [box, key] : {std::pair{txtW_, "width"}, std::pair{txtH_, "height"}}) {
+        connect(box, &QLineEdit::textChanged, this, [this, key](const QString& text) {
+            // Text that is no size in range counts as 0, which the run refuses.
+            const float value = float(FieldNumberFromText(key, text).value_or(0));
+            Edit(JobChange::Size, [&](JobSettings& job) { (key == std::string_view("width") ? job.width : job.height) = value; });
+            ReportOutOfRange(key, text);
         });
     }
 }
 
 void JobPanel::ConnectBorder() {
-    auto* border = Child<QComboBox>("cmbBK");
-    connect(border, &QComboBox::currentIndexChanged, this, [this, border](int index) {
+    connect(cmbBK_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0) return;
-        if (border->itemText(index) == kMoreBordersEntry) {
+        if (cmbBK_->itemText(index) == kMoreBordersEntry) {
             OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/borders.html")));
-            QSignalBlocker block(border);
-            border->setCurrentIndex(lastBorderIndex_);  // the border in use stays chosen
+            const QSignalBlocker block(cmbBK_);
+            cmbBK_->setCurrentIndex(lastBorderIndex_);  // the border in use stays chosen
             return;
         }
         lastBorderIndex_ = index;
-        job_.borderFile = index == 0 ? std::string()
-                                     : QDir(programFolder_)
-                                           .filePath(QStringLiteral("bk/") + border->itemText(index) + QStringLiteral(".png"))
-                                           .toStdString();
-        RefreshIfShown();
-        hooks_.showTip(QStringLiteral("【提示】滚动鼠标滚轮可以选择不同的边框。"));
+        const std::string file =
+            index == 0 ? std::string()
+                       : QDir(programFolder_).filePath(QStringLiteral("bk/") + cmbBK_->itemText(index) + QStringLiteral(".png")).toStdString();
+        Edit(JobChange::Border, [&](JobSettings& job) { job.borderFile = file; });
+        Q_EMIT tipRequested(QStringLiteral("【提示】滚动鼠标滚轮可以选择不同的边框。"));
     });
 }
 
+void JobPanel::OpenTextWatermarkDialog() {
+    JobSettings draft = model_.job();
+    TextWatermarkDialog dialog(draft, store_, previewBox_->window());
+    bool switchedOff = false;
+    connect(&dialog, &TextWatermarkDialog::textWatermarkSwitchedOff, this, [&] { switchedOff = true; });
+    dialog.exec();
+    if (switchedOff) draft.textWatermark = false;
+    model_.Replace(draft, JobChange::Text);
+}
+
 void JobPanel::ConnectWatermarks() {
-    connect(Child<QCheckBox>("chkInfoTxt"), &QCheckBox::toggled, this, &JobPanel::SetTextWatermark);
-    connect(Child<QCheckBox>("chkInfoImg"), &QCheckBox::toggled, this, &JobPanel::SetImageWatermark);
+    connect(chkInfoTxt_, &QCheckBox::toggled, this, &JobPanel::SetTextWatermark);
+    connect(chkInfoImg_, &QCheckBox::toggled, this, &JobPanel::SetImageWatermark);
 
     auto textDialog = [this] {
-        hooks_.showTip(QStringLiteral("【提示】设置文字水印。"));
-        TextWatermarkDialog dialog(job_, store_, window_);
-        connect(&dialog, &TextWatermarkDialog::textSizeConfirmed, Child<QLineEdit>("txtSize"), &QLineEdit::setText);
-        if (dialog.exec() == QDialog::Accepted && Child<QCheckBox>("chkInfoTxt")->isChecked())
-            Child<QLabel>("lTxt")->setText(TextWatermarkLabel(QString::fromStdString(job_.watermarkText)));
-        hooks_.refreshPreview();
+        Q_EMIT tipRequested(QStringLiteral("【提示】设置文字水印。"));
+        OpenTextWatermarkDialog();
     };
-    auto imageChooser = [this] {
-        hooks_.chooseWatermark();
-        ApplyWatermarkChoice();
-        hooks_.refreshPreview();
-    };
-    connect(Child<QAction>("mSetTxt"), &QAction::triggered, this, textDialog);
-    connect(Child<QAction>("mSetTxtSY"), &QAction::triggered, this, textDialog);
-    connect(Child<QPushButton>("cmdTSet"), &QPushButton::clicked, this, textDialog);
-    connect(Child<QAction>("mSetImg"), &QAction::triggered, this, imageChooser);
-    connect(Child<QAction>("mSetPicSY"), &QAction::triggered, this, imageChooser);
-    connect(Child<QPushButton>("cmdSetP"), &QPushButton::clicked, this, imageChooser);
+    auto imageChooser = [this] { ChooseWatermark(); };
+    connect(MakeAction("mSetTxt"), &QAction::triggered, this, textDialog);
+    connect(MakeAction("mSetTxtSY"), &QAction::triggered, this, textDialog);
+    connect(toolButtons_.value(QStringLiteral("cmdTSet")), &QPushButton::clicked, this,
+            textDialog);
+    connect(MakeAction("mSetImg"), &QAction::triggered, this, imageChooser);
+    connect(MakeAction("mSetPicSY"), &QAction::triggered, this, imageChooser);
 
-    connect(Child<QComboBox>("cmbPos"), &QComboBox::activated, this, [this](int i) { ChoosePosition(false, i); });
-    connect(Child<QComboBox>("cmbPosImg"), &QComboBox::activated, this, [this](int i) { ChoosePosition(true, i); });
-    connect(Child<QScrollBar>("hscSY"), &QScrollBar::valueChanged, this, [this](int v) {
-        job_.imageScale = ImageScaleForPosition(v);
-        Child<QWidget>("picImg")->setFocus();
-        hooks_.refreshPreview();
+    connect(cmbPos_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Edit(JobChange::Text, [&](JobSettings& job) { job.textPosition = i; }); });
+    connect(cmbPosImg_, &QComboBox::currentIndexChanged, this,
+            [this](int i) { Edit(JobChange::Image, [&](JobSettings& job) { job.imagePosition = i; }); });
+    connect(cmbPos_, &QComboBox::activated, this, [this](int i) { ChoosePosition(false, i); });
+    connect(cmbPosImg_, &QComboBox::activated, this, [this](int i) { ChoosePosition(true, i); });
+    connect(hscSY_, &QScrollBar::valueChanged, this, [this](int v) {
+        Edit(JobChange::Image, [&](JobSettings& job) { job.imageScale = ImageScaleForPosition(v); });
+        previewBox_->setFocus();
     });
 }
 
 void JobPanel::SetTextWatermark(bool on) {
-    auto* position = Child<QComboBox>("cmbPos");
-    auto* label = Child<QLabel>("lTxt");
-    if (on) {
-        if (job_.watermarkText.empty()) {
-            TextWatermarkDialog dialog(job_, store_, window_);
-            connect(&dialog, &TextWatermarkDialog::textSizeConfirmed, Child<QLineEdit>("txtSize"), &QLineEdit::setText);
-            dialog.exec();
-        }
-        const QString text = QString::fromStdString(job_.watermarkText);
-        if (!text.isEmpty()) {
-            label->setText(TextWatermarkLabel(text));
-            position->setEnabled(true);
-            position->setCurrentIndex(kCentre);
-            position->setFocus();
-            hooks_.showTip(QStringLiteral("【提示】成功设置文字水印:") + text);
-        } else {
-            label->setText(QStringLiteral("文字水印:无"));
-            position->setEnabled(false);
-        }
+    Edit(JobChange::Text, [&](JobSettings& job) { job.textWatermark = on; });
+    if (on && model_.job().watermarkText.empty()) OpenTextWatermarkDialog();
+    const QString text = QString::fromStdString(model_.job().watermarkText);
+    if (on && !text.isEmpty()) {
+        lTxt_->setText(TextWatermarkLabel(text));
+        cmbPos_->setEnabled(true);
+        cmbPos_->setCurrentIndex(kCentre);
+        cmbPos_->setFocus();
+        Q_EMIT tipRequested(QStringLiteral("【提示】成功设置文字水印:") + text);
     } else {
-        label->setText(QStringLiteral("文字水印:无"));
-        position->setEnabled(false);
+        lTxt_->setText(kNoText);
+        cmbPos_->setEnabled(false);
     }
-    RefreshIfShown();
 }
 
 void JobPanel::SetImageWatermark(bool on) {
+    Edit(JobChange::Image, [&](JobSettings& job) { job.imageWatermark = on; });
     if (on) {
-        if (job_.watermarkImage.empty()) hooks_.chooseWatermark();
-        ApplyWatermarkChoice();
+        if (model_.job().watermarkImage.empty()) {
+            ChooseWatermark();
+        } else {
+            ApplyWatermarkChoice();
+        }
         return;
     }
-    job_.watermarkImage.clear();
-    hooks_.refreshPreview();
-    Child<QComboBox>("cmbPosImg")->setEnabled(false);
-    Child<QLabel>("lSY")->setText(QStringLiteral("图片水印:无"));
+    Edit(JobChange::Image, [&](JobSettings& job) { job.watermarkImage.clear(); });
+    cmbPosImg_->setEnabled(false);
+    lSY_->setText(kNoImage);
+}
+
+void JobPanel::ChooseWatermark() {
+    Q_EMIT tipRequested(QStringLiteral("【提示】请选择要添加的水印图片。"));
+    Q_EMIT watermarkChooserRequested();
+    ApplyWatermarkChoice();
 }
 
 void JobPanel::ApplyWatermarkChoice() {
-    auto* position = Child<QComboBox>("cmbPosImg");
-    auto* label = Child<QLabel>("lSY");
-    const QString path = QString::fromStdString(job_.watermarkImage);
+    const QString path = QString::fromStdString(model_.job().watermarkImage);
     if (path.isEmpty()) {
-        position->setEnabled(false);
-        label->setText(QStringLiteral("图片水印:无"));
+        cmbPosImg_->setEnabled(false);
+        lSY_->setText(kNoImage);
         return;
     }
-    position->setEnabled(true);
-    position->setCurrentIndex(kTopRight);
-    position->setFocus();
-    label->setText(ImageWatermarkLabel(path));
-    hooks_.showTip(QStringLiteral("【提示】已设置图片水印:") + path + QStringLiteral("。"));
+    cmbPosImg_->setEnabled(true);
+    cmbPosImg_->setCurrentIndex(kTopRight);
+    cmbPosImg_->setFocus();
+    lSY_->setText(ImageWatermarkLabel(path));
+    Q_EMIT tipRequested(QStringLiteral("【提示】已设置图片水印:") + path + QStringLiteral("。"));
 }
 
 void JobPanel::ChoosePosition(bool image, int index) {
-    Child<QAction>("mXYPos")->setEnabled(false);
-    if (index == kCustomPosition) {
-        job_.dragTarget = image ? -1 : 0;
-        hooks_.showTip(kPlaceTip);
-        placingStartPoint_ = false;
-        hooks_.showPlacementHandle();
-        Child<QWidget>("picImg")->setFocus();
-    } else {
-        hooks_.refreshPreview();
-    }
+    mXYPos_->setEnabled(false);
+    if (index != kCustomPosition) return;
+    Q_EMIT tipRequested(kPlaceTip);
+    Q_EMIT placeWatermarkRequested(image);
 }
 
 void JobPanel::ConnectPlacement() {
     auto startPoint = [this] { StartPointCommand(); };
-    connect(Child<QAction>("mTRect"), &QAction::triggered, this, startPoint);
-    connect(Child<QAction>("mSetXYPos"), &QAction::triggered, this, startPoint);
-    connect(Child<QPushButton>("cmdSetPos"), &QPushButton::clicked, this, startPoint);
-    connect(Child<QAction>("mXYPos"), &QAction::triggered, this, &JobPanel::StartPointByNumbers);
-    connect(Child<QPushButton>("cmdPosNum"), &QPushButton::clicked, this, &JobPanel::StartPointByNumbers);
-    connect(Child<QLineEdit>("txtXp"), &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (auto v = StartCoordinateFromText(text)) job_.pictureStartX = *v;
-        hooks_.refreshPreview();
-    });
-    connect(Child<QLineEdit>("txtYp"), &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (auto v = StartCoordinateFromText(text)) job_.pictureStartY = *v;
-        hooks_.refreshPreview();
-    });
+    connect(MakeAction("mTRect"), &QAction::triggered, this, startPoint);
+    connect(MakeAction("mSetXYPos"), &QAction::triggered, this, startPoint);
+    connect(toolButtons_.value(QStringLiteral("cmdSetPos")), &QPushButton::clicked, this, startPoint);
+    connect(mXYPos_, &QAction::triggered, this, &JobPanel::StartPointByNumbers);
+    connect(toolButtons_.value(QStringLiteral("cmdPosNum")), &QPushButton::clicked, this,
+            &JobPanel::StartPointByNumbers);
+    for (auto [box, x] : {std::pair{txtXp_, true}, std::pair{txtYp_, false}}) {
+        connect(box, &QLineEdit::textChanged, this, [this, x](const QString& text) {
+            if (const auto v = StartCoordinateFromText(text))
+                Edit(JobChange::Placement, [&](JobSettings& job) { (x ? job.pictureStartX : job.pictureStartY) = *v; });
+            ReportOutOfRange("pictureStartX", text);
+        });
+    }
 }
 
 void JobPanel::StartPointCommand() {
-    placingStartPoint_ = true;
-    hooks_.showTip(QStringLiteral("【提示】按住鼠标左键拖动红色圆块即可调整图片起始绘制位置,方向键微调。"));
-    hooks_.showPlacementHandle();
-    Child<QAction>("mXYPos")->setEnabled(true);
-    Child<QWidget>("picImg")->setFocus();
+    Q_EMIT tipRequested(QStringLiteral("【提示】按住鼠标左键拖动红色圆块即可调整图片起始绘制位置,方向键微调。"));
+    Q_EMIT placeStartPointRequested();
+    mXYPos_->setEnabled(true);
 }
 
 void JobPanel::StartPointByNumbers() {
+    const JobSettings& job = model_.job();
     bool ok = false;
     const QString answer = QInputDialog::getText(
-        window_, QStringLiteral("起始点坐标"),
+        previewBox_->window(), QStringLiteral("起始点坐标"),
         QStringLiteral("请输入主图起始点坐标，格式为X,Y。\r\n\r\n如:要定点于左100像素、上120像素，请输入100,120"),
-        QLineEdit::Normal, StartPointDefaultAnswer(job_.pictureStartX, job_.pictureStartY), &ok);
+        QLineEdit::Normal, StartPointDefaultAnswer(job.pictureStartX, job.pictureStartY), &ok);
     if (!ok) return;
-    if (const std::optional<QPointF> point = ParseStartPoint(answer)) SetStartPointBoxes(float(point->x()), float(point->y()));
-}
-
-void JobPanel::SetStartPointBoxes(float x, float y) {
-    job_.pictureStartX = x;
-    job_.pictureStartY = y;
-    Child<QLineEdit>("txtXp")->setText(QString::number(double(x)));
-    Child<QLineEdit>("txtYp")->setText(QString::number(double(y)));
+    const std::optional<QPointF> point = ParseStartPoint(answer);
+    if (!point || !InFieldRange("pictureStartX", point->x()) || !InFieldRange("pictureStartY", point->y())) return;
+    model_.Edit(JobChange::Placement, [&](JobSettings& j) {
+        j.pictureStartX = float(point->x());
+        j.pictureStartY = float(point->y());
+    });
 }
 
 void JobPanel::ConnectMirroredBoxes() {
     // Each box mirrors its bar inverted, so that moving the bar up raises the number.
-    auto* alpha = Child<QLineEdit>("txtAlpha");
-    auto* alphaBar = Child<QScrollBar>("vsAlpha");
-    connect(alpha, &QLineEdit::textChanged, this, [this, alphaBar](const QString& text) {
+    connect(txtAlpha_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         const std::optional<float> opacity = OpacityFromText(text);
-        if (!opacity) return;
-        job_.watermarkMatrix[3][3] = *opacity;
+        if (!opacity) return ReportOutOfRange("watermarkOpacity", text);
+        Edit(JobChange::Image, [&](JobSettings& job) { job.watermarkMatrix[3][3] = *opacity; });
         if (const std::optional<int> bar = MirroredBarValue(*opacity * 100.0)) {
-            QSignalBlocker block(alphaBar);
-            alphaBar->setValue(*bar);
+            const QSignalBlocker block(vsAlpha_);
+            vsAlpha_->setValue(*bar);
         }
-        hooks_.refreshPreview();
     });
-    connect(alphaBar, &QScrollBar::valueChanged, this, [alpha](int value) {
-        alpha->setText(MirroredBoxText(value));
-        alpha->setFocus();
-    });
-
-    auto* size = Child<QLineEdit>("txtSize");
-    auto* sizeBar = Child<QScrollBar>("vsSize");
-    connect(size, &QLineEdit::textChanged, this, [this, sizeBar](const QString& text) {
+    connect(txtSize_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty()) return;
         const std::optional<int> points = TextSizeFromText(text);
-        if (!points) return;
-        job_.textSize = *points;
+        if (!points) return ReportOutOfRange("textSize", text);
+        Edit(JobChange::Text, [&](JobSettings& job) { job.textSize = *points; });
         if (const std::optional<int> bar = MirroredBarValue(*points)) {
-            QSignalBlocker block(sizeBar);
-            sizeBar->setValue(*bar);
+            const QSignalBlocker block(vsSize_);
+            vsSize_->setValue(*bar);
         }
-        hooks_.refreshPreview();
     });
-    connect(sizeBar, &QScrollBar::valueChanged, this, [size](int value) {
-        size->setText(MirroredBoxText(value));
-        size->setFocus();
-    });
+    for (auto [bar, box] : {std::pair{vsAlpha_, txtAlpha_}, std::pair{vsSize_, txtSize_}}) {
+        connect(bar, &QScrollBar::valueChanged, this, [box](int value) {
+            box->setText(MirroredBoxText(value));
+            box->setFocus();
+        });
+    }
 }
 
 void JobPanel::ConnectRotation() {
-    for (int mode : {0, 2, 3, 4, 5, 6}) {
-        connect(Child<QAction>(QStringLiteral("mPRT_%1").arg(mode).toLatin1().constData()), &QAction::triggered,
-                this, [this, mode] { SetRotation(mode); });
-    }
     const std::pair<const char*, int> buttons[] = {{"cmdR0", 0},   {"cmdR90", 2}, {"cmdR270", 3},
                                                    {"cmdR180", 4}, {"cmdRV", 5},  {"cmdRH", 6}};
     for (const auto& [name, mode] : buttons) {
         const int m = mode;
-        connect(Child<QPushButton>(name), &QPushButton::clicked, this, [this, m] { SetRotation(m); });
+        connect(toolButtons_.value(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                [this, m] { SetRotation(m); });
+        connect(mPRT_[m], &QAction::triggered, this, [this, m] { SetRotation(m); });
     }
-    for (int mode : {0, 2, 3, 4, 5, 6})
-        Child<QAction>(QStringLiteral("mPRT_%1").arg(mode).toLatin1().constData())->setCheckable(true);
 }
 
+void JobPanel::SetPictureShown(bool shown) { pictureShown_ = shown; }
+
 void JobPanel::SetRotation(int mode) {
-    if (!hooks_.previewHasPicture()) return;
-    job_.rotationMode = mode;
-    hooks_.refreshPreview();
-    for (int m : {0, 2, 3, 4, 5, 6})
-        Child<QAction>(QStringLiteral("mPRT_%1").arg(m).toLatin1().constData())->setChecked(m == mode);
+    if (pictureShown_) Edit(JobChange::Effects, [&](JobSettings& job) { job.rotationMode = mode; });
+    for (int m = 0; m < 7; ++m)
+        if (mPRT_[m]) mPRT_[m]->setChecked(m == model_.job().rotationMode);
 }
 
 void JobPanel::ConnectColour() {
-    auto* blackWhite = Child<QAction>("mPBW");
-    auto toggleBlackWhite = [this, blackWhite] {
-        job_.colorMatrix = SetBlackAndWhite(job_.colorMatrix, blackWhite->isChecked());
-        hooks_.refreshPreview();
-    };
-    connect(blackWhite, &QAction::triggered, this, toggleBlackWhite);
-    connect(Child<QPushButton>("cmdBW"), &QPushButton::clicked, this, [blackWhite] { blackWhite->trigger(); });
-    auto* negative = Child<QAction>("mOptDP");
-    connect(negative, &QAction::triggered, this, [this, negative] {
-        job_.colorMatrix = SetNegative(job_.colorMatrix, negative->isChecked());
-        hooks_.refreshPreview();
+    connect(mPBW_, &QAction::triggered, this, [this](bool on) {
+        Edit(JobChange::Effects, [&](JobSettings& job) { job.colorMatrix = SetBlackAndWhite(job.colorMatrix, on); });
+    });
+    connect(toolButtons_.value(QStringLiteral("cmdBW")), &QPushButton::clicked, mPBW_,
+            &QAction::trigger);
+    connect(mOptDP_, &QAction::triggered, this, [this](bool on) {
+        Edit(JobChange::Effects, [&](JobSettings& job) { job.colorMatrix = SetNegative(job.colorMatrix, on); });
     });
     for (int i = 0; i < 3; ++i) {
-        auto* channel = Child<QAction>(QStringLiteral("mPCR_%1").arg(i).toLatin1().constData());
-        auto* box = Child<QLineEdit>(QStringLiteral("txtRGB_%1").arg(i).toLatin1().constData());
-        connect(channel, &QAction::triggered, this, [this, channel, box, blackWhite] {
-            box->setText(channel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-            blackWhite->setChecked(false);
+        QAction* channel = mPCR_[i];
+        QLineEdit* box = txtRGB_[i];
+        connect(channel, &QAction::triggered, this, [this, box](bool on) {
+            box->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
+            mPBW_->setChecked(false);
         });
-        connect(Child<QPushButton>(QStringLiteral("cmdRGB_%1").arg(i).toLatin1().constData()), &QPushButton::clicked,
-                channel, &QAction::trigger);
+        connect(cmdRGB_[i], &QPushButton::clicked, channel, &QAction::trigger);
         connect(box, &QLineEdit::textChanged, this, &JobPanel::ApplyChannelWeights);
     }
-    auto* matrixPanel = new ColorMatrixPanel(
-        job_.colorMatrix, [this] { RefreshIfShown(); },
-        [this] { OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/matrix.html"))); },
-        Child<QWidget>("picImg"));
-    connect(Child<QAction>("mPPro"), &QAction::triggered, matrixPanel, &ColorMatrixPanel::Open);
-    connect(Child<QAction>("mOptMH"), &QAction::triggered, this, [this] {
+    connect(MakeAction("mPPro"), &QAction::triggered, matrixPanel_, &ColorMatrixPanel::Open);
+    connect(mOptMH_, &QAction::triggered, this, [this] {
         bool ok = false;
-        const QString answer = QInputDialog::getText(window_, QStringLiteral("模糊幅度设置"),
+        const QString answer = QInputDialog::getText(previewBox_->window(), QStringLiteral("模糊幅度设置"),
                                                      QStringLiteral("请输入模糊量:\r\n(数字越大越模糊,如果不需要模糊设置为0)"),
-                                                     QLineEdit::Normal, QString::number(job_.blurAmount), &ok);
+                                                     QLineEdit::Normal, QString::number(model_.job().blurAmount), &ok);
         const std::optional<int> amount = ok ? BlurAmountFromAnswer(answer) : std::nullopt;
         if (!amount) return;
-        job_.blurAmount = *amount;
-        Child<QAction>("mOptMH")->setCheckable(true);
-        Child<QAction>("mOptMH")->setChecked(*amount != 0);
-        RefreshIfShown();
+        Edit(JobChange::Effects, [&](JobSettings& job) { job.blurAmount = *amount; });
+        mOptMH_->setCheckable(true);
+        mOptMH_->setChecked(*amount != 0);
     });
 }
 
 void JobPanel::ApplyChannelWeights() {
     std::optional<float> weights[3];
-    for (int i = 0; i < 3; ++i)
-        weights[i] = ChannelWeightFromText(Child<QLineEdit>(QStringLiteral("txtRGB_%1").arg(i).toLatin1().constData())->text());
-    if (!weights[0] || !weights[1] || !weights[2]) return;
-    job_.colorMatrix = SetChannelWeights(job_.colorMatrix, *weights[0], *weights[1], *weights[2]);
-    RefreshIfShown();
+    for (int i = 0; i < 3; ++i) {
+        weights[i] = ChannelWeightFromText(txtRGB_[i]->text());
+        if (!weights[i]) return ReportOutOfRange("colorMatrix", txtRGB_[i]->text());
+    }
+    Edit(JobChange::Effects, [&](JobSettings& job) {
+        job.colorMatrix = SetChannelWeights(job.colorMatrix, *weights[0], *weights[1], *weights[2]);
+    });
+}
+
+void JobPanel::ChooseOutputFolder() {
+    Q_EMIT outputFolderChooserRequested();
+    lOut_->setProperty("folder", QString::fromStdString(model_.job().outputFolder));
+    lOut_->setText(OutputFolderLabel(QString::fromStdString(model_.job().outputFolder)));
 }
 
 void JobPanel::ConnectOutput() {
-    connect(Child<QPushButton>("cmdODir"), &QPushButton::clicked, this, [this] { hooks_.chooseOutputFolder(); });
-    connect(Child<QAction>("mTODir"), &QAction::triggered, this, [this] {
-        hooks_.showTip(QStringLiteral("【提示】选择输出文件夹,处理好的图片将存放到该文件夹。"));
-        hooks_.chooseOutputFolder();
+    connect(cmdODir_, &QPushButton::clicked, this, &JobPanel::ChooseOutputFolder);
+    connect(MakeAction("mTODir"), &QAction::triggered, this, [this] {
+        Q_EMIT tipRequested(QStringLiteral("【提示】选择输出文件夹,处理好的图片将存放到该文件夹。"));
+        ChooseOutputFolder();
     });
-    connect(Child<QComboBox>("cmbEncode"), &QComboBox::currentTextChanged, this,
-            [this](const QString& format) { job_.outputFormat = format.toStdString(); });
-    auto* prefix = Child<QLineEdit>("txtFileName");
-    connect(Child<QCheckBox>("chkRM"), &QCheckBox::toggled, prefix, &QLineEdit::setEnabled);
-    connect(prefix, &QLineEdit::textChanged, this,
-            [this](const QString& text) { job_.renamePrefix = text.toStdString(); });
-}
-
-void JobPanel::ApplyOutputFolder(const QString& folder) {
-    if (folder.isEmpty()) return;
-    job_.outputFolder = folder.toStdString();
-    Child<QLabel>("lOut")->setText(OutputFolderLabel(folder));
+    connect(cmbEncode_, &QComboBox::currentTextChanged, this, [this](const QString& format) {
+        Edit(JobChange::Output, [&](JobSettings& job) { job.outputFormat = format.toStdString(); });
+    });
+    connect(chkRM_, &QCheckBox::toggled, this, [this](bool on) {
+        txtFileName_->setEnabled(on);
+        Edit(JobChange::Output, [&](JobSettings& job) { job.rename = on; });
+    });
+    connect(txtFileName_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        std::optional<std::string> refused;
+        Edit(JobChange::Output, [&](JobSettings& job) {
+            refused = SetJobField(job, "renamePrefix", text.toStdString(), true);
+        });
+        if (refused) Q_EMIT tipRequested(QStringLiteral("【错误提示】文件名前缀不能含有 / 或 \\。"));
+    });
+    connect(txtNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        // Text that is no number names the pictures without digits, as the run always took it.
+        const std::optional<int> digits = NumberFromText(text) ? DigitsFromText(text) : std::optional<int>(0);
+        if (!digits) return ReportOutOfRange("digits", text);
+        Edit(JobChange::Output, [&](JobSettings& job) { job.digits = *digits; });
+    });
+    connect(chkFtp_, &QCheckBox::toggled, this, [this](bool on) {
+        Edit(JobChange::Output, [&](JobSettings& job) { job.upload = on; });
+        Q_EMIT uploadSwitched(on);
+    });
+    connect(toolButtons_.value(QStringLiteral("cmdOption")), &QPushButton::clicked, this,
+            &JobPanel::optionsRequested);
 }
 
 void JobPanel::ConnectTips() {
-    const std::pair<const char*, const char*> boxes[] = {
-        {"txtW", "【提示】输入图片的宽度(单位:像素)。"},
-        {"txtH", "【提示】输入图片的高度(单位:像素)。"},
-        {"txtFileName", "【提示】请输入图片文件名的前缀(如输入Tupian_,那么文件名将类似Tupian_001.jpg)。"},
-        {"txtNum", "【提示】请输入图片文件名的顺序号位数(比如输入3,那么文件名将类似Zamo_001.jpg)。"},
-        {"txtAlpha", "【提示】请输入水印图片的透明度(0-100，数字越大越不透明)。"},
-        {"txtSize", "【提示】请输入水印文字的大小。"},
-        {"txtXp", "【提示】请输入数字。该数字指定了图片的左边界。"},
-        {"txtYp", "【提示】请输入数字。该数字指定了图片的上边界。"},
+    const std::pair<QLineEdit*, const char*> boxes[] = {
+        {txtW_, "【提示】输入图片的宽度(单位:像素)。"},
+        {txtH_, "【提示】输入图片的高度(单位:像素)。"},
+        {txtFileName_, "【提示】请输入图片文件名的前缀(如输入Tupian_,那么文件名将类似Tupian_001.jpg)。"},
+        {txtNum_, "【提示】请输入图片文件名的顺序号位数(比如输入3,那么文件名将类似Zamo_001.jpg)。"},
+        {txtAlpha_, "【提示】请输入水印图片的透明度(0-100，数字越大越不透明)。"},
+        {txtSize_, "【提示】请输入水印文字的大小。"},
+        {txtXp_, "【提示】请输入数字。该数字指定了图片的左边界。"},
+        {txtYp_, "【提示】请输入数字。该数字指定了图片的上边界。"},
     };
-    for (const auto& [name, tip] : boxes) {
-        auto* box = Child<QLineEdit>(name);
+    for (const auto& [box, tip] : boxes) {
         SelectAllOnFirstClick(box);
-        new ClickTip(box, QString::fromUtf8(tip), hooks_.showTip);
+        new ClickTip(box, QString::fromUtf8(tip), this);
     }
-    for (int i = 0; i < 3; ++i) {
-        new ClickTip(Child<QLineEdit>(QStringLiteral("txtRGB_%1").arg(i).toLatin1().constData()),
-                     QStringLiteral("【提示】请输入数字。数字越大该颜色越重(建议0-10之间，可以是小数)。"), hooks_.showTip);
-    }
+    for (QLineEdit* box : txtRGB_)
+        new ClickTip(box, QStringLiteral("【提示】请输入数字。数字越大该颜色越重(建议0-10之间，可以是小数)。"), this);
 }
 
 }  // namespace zamo

@@ -1,50 +1,88 @@
 #pragma once
-// The job panel's controls and their handlers: each control edits the job
-// record, and almost every change ends by refreshing the live preview. The
-// controls are the main window's, found by their object names.
+// The job panel: the controls of the top band that set the job (size,
+// border, watermark switches and positions, names and format), the tool bars
+// over the preview (scale, opacity, text size, start point, colours,
+// rotation) and the menu commands that edit the job. It builds its controls
+// into the window's containers, writes every change through the job model,
+// and shows the model's job again when something else changed it (a loaded
+// job file, a dialog).
 
+#include <QHash>
 #include <QObject>
 #include <QString>
-#include <functional>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
+#include "job/job_model.h"
 
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
 class QWidget;
 
 namespace zamo {
 
+class ColorMatrixPanel;
 class SettingsStore;
 
-// What the panel needs from the rest of the window.
-struct JobPanelHooks {
-    std::function<void(const QString&)> showTip;
-    std::function<void()> refreshPreview;       // renders the selected picture
-    std::function<bool()> previewHasPicture;    // "refresh if shown" and the rotation buttons
-    std::function<void()> chooseWatermark;      // the chooser for the watermark picture
-    std::function<void()> chooseOutputFolder;   // the chooser for the output folder
-    std::function<void()> showPlacementHandle;  // the red handle for dragging
+// Where the panel's controls go: frames of the main window.
+struct JobPanelFrames {
+    QWidget* size = nullptr;     // size preset and the width and height boxes
+    QWidget* marks = nullptr;    // border, watermark switches and positions
+    QWidget* output = nullptr;   // renaming, format, upload switch, output folder
+    QWidget* status = nullptr;   // the output folder and watermark labels
+    QWidget* rightBar = nullptr;  // the tool bar along the preview's right edge
+    QWidget* topBar = nullptr;    // the rotation buttons along the preview's top
+    QWidget* preview = nullptr;   // the preview box: the colour-matrix panel opens over it
 };
 
 class JobPanel : public QObject {
     Q_OBJECT
 public:
-    JobPanel(QWidget* window, JobSettings& job, SettingsStore& store, QString programFolder, JobPanelHooks hooks);
+    JobPanel(JobModel& model, SettingsStore& store, QString programFolder, const JobPanelFrames& frames,
+             QObject* parent);
 
-    bool placingStartPoint() const { return placingStartPoint_; }
+    // The panel's menu commands, named; the window puts them into its menus.
+    const QList<QAction*>& actions() const { return actions_; }
 
-    // The start point as the handle left it: written into the boxes, whose
-    // change stores it and refreshes the preview.
-    void SetStartPointBoxes(float x, float y);
+    // Fills the choice lists and selects the start entries.
+    void FillChoices();
+    // Shows the output folder in full (start-up, a loaded job).
+    void ShowOutputFolder();
 
-    // Applies the chooser's result for the watermark picture to the labels.
-    void ApplyWatermarkChoice();
-    // Shows the chosen output folder.
-    void ApplyOutputFolder(const QString& folder);
+    // The size boxes' texts, as the start checks judge them.
+    QString widthText() const;
+    QString heightText() const;
+    int sizeEntryCount() const;
+    void FocusWidth();  // focus and select the width box
+
+    // The commands.
+    void OpenTextWatermarkDialog();
+    void ChooseWatermark();
+    void ChooseOutputFolder();
+    // Rotation acts only while the preview shows a picture.
+    void SetPictureShown(bool shown);
+
+Q_SIGNALS:
+    void tipRequested(const QString& text);
+    // Opens the chooser for the watermark picture or the output folder; the
+    // receiver writes the choice into the model before returning.
+    void watermarkChooserRequested();
+    void outputFolderChooserRequested();
+    // The handle should show for a watermark ("自定义") or the start point.
+    void placeWatermarkRequested(bool image);
+    void placeStartPointRequested();
+    void optionsRequested();
+    void uploadSwitched(bool on);
 
 private:
-    template <class T>
-    T* Child(const char* name) const;
-
+    void BuildBand(const JobPanelFrames& frames);
+    void BuildToolBars(const JobPanelFrames& frames);
+    QAction* MakeAction(const char* name);
     void ConnectSize();
     void ConnectBorder();
     void ConnectWatermarks();
@@ -55,22 +93,44 @@ private:
     void ConnectOutput();
     void ConnectTips();
 
+    // Writes through the model; changes made here are not shown back.
+    void Edit(JobChange what, const std::function<void(JobSettings&)>& edit);
+    void ShowJob(const JobSettings& job);
+    // A box's number for a field, or the tip that says why it was not taken.
+    void ReportOutOfRange(const char* key, const QString& text);
+
     void SetTextWatermark(bool on);
     void SetImageWatermark(bool on);
+    void ApplyWatermarkChoice();
     void ChoosePosition(bool image, int index);
     void StartPointCommand();
     void StartPointByNumbers();
     void SetRotation(int mode);
     void ApplyChannelWeights();
-    void RefreshIfShown();
 
-    QWidget* window_;
-    JobSettings& job_;
+    JobModel& model_;
     SettingsStore& store_;
     QString programFolder_;
-    JobPanelHooks hooks_;
-    bool placingStartPoint_ = false;
+    QList<QAction*> actions_;
+    bool ownEdit_ = false;
     int lastBorderIndex_ = 0;
+
+    QComboBox *cmbSize_, *cmbBK_, *cmbPos_, *cmbPosImg_, *cmbEncode_;
+    QLineEdit *txtW_, *txtH_, *txtFileName_, *txtNum_;
+    QCheckBox *chkInfoTxt_, *chkInfoImg_, *chkRM_, *chkFtp_;
+    QPushButton* cmdODir_;
+    QLabel *lOut_, *lSY_, *lTxt_;
+    QScrollBar *hscSY_, *vsAlpha_, *vsSize_;
+    QLineEdit *txtAlpha_, *txtSize_, *txtXp_, *txtYp_;
+    QLineEdit* txtRGB_[3];
+    QPushButton* cmdRGB_[3];
+    QHash<QString, QPushButton*> toolButtons_;
+    QWidget* previewBox_;
+    bool pictureShown_ = false;
+    ColorMatrixPanel* matrixPanel_;
+    QAction *mXYPos_, *mPBW_, *mOptDP_, *mOptMH_;
+    QAction* mPCR_[3];
+    QAction* mPRT_[7] = {};
 };
 
 }  // namespace zamo

@@ -1,18 +1,18 @@
-#include "preview_panel.h"
+#include "job/preview_panel.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QTimer>
 
-#include "job_panel.h"
-#include "job_panel_rules.h"
+#include "job/job_panel_rules.h"
+#include "platform/twips.h"
 
 namespace zamo {
 namespace {
@@ -23,141 +23,142 @@ const QString kCannotShow = QStringLiteral("【错误提示】当前的图片不
 
 }  // namespace
 
-PreviewPanel::PreviewPanel(QWidget* window, JobPanel& panel, JobSettings& job, PreviewHooks hooks)
-    : QObject(window), box_(window->findChild<QWidget*>(QStringLiteral("picImg"))),
-      image_(window->findChild<QLabel*>(QStringLiteral("imgM"))),
-      handle_(window->findChild<QLabel*>(QStringLiteral("lblPos"))),
-      rightBar_(window->findChild<QFrame*>(QStringLiteral("Frame3"))),
-      topBar_(window->findChild<QFrame*>(QStringLiteral("Frame4"))), panel_(panel), job_(job),
-      hooks_(std::move(hooks)) {
+PreviewPanel::PreviewPanel(JobModel& model, QWidget* frame, QObject* parent) : QObject(parent), model_(model) {
+    auto* box = MakeControl<QFrame>(frame, QStringLiteral("picImg"), {100, 200, 8050, 5100});
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setFrameShape(QFrame::StyledPanel);
+    box_ = box;
+    image_ = MakeControl<QLabel>(box_, QStringLiteral("imgM"), {0, 0, 8050, 5100});
+    image_->setScaledContents(true);
+    handle_ = MakeControl<QLabel>(box_, QStringLiteral("lblPos"), {0, 0, 240, 240});
     handle_->setFixedSize(kHandleSize, kHandleSize);
     handle_->setStyleSheet(QStringLiteral("background: red; border-radius: 8px;"));
+    // Presses on the handle reach the picture under it, so grabbing the handle itself drags it.
+    handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    handle_->setVisible(false);
+
     image_->setMouseTracking(true);
     box_->setMouseTracking(true);
     image_->installEventFilter(this);
     box_->installEventFilter(this);
     connect(&renderer_, &PreviewRenderer::rendered, this, &PreviewPanel::OnRendered);
+    connect(&model_, &JobModel::changed, this, [this](JobChange what) {
+        if (ChangesPicture(what)) Refresh();
+    });
 
-    auto* menu = window->findChild<QMenu*>(QStringLiteral("mImgOpt"));
-    auto* liveOn = window->findChild<QAction*>(QStringLiteral("mShowOn"));
-    auto* liveSwitch = window->findChild<QAction*>(QStringLiteral("mShowOn2"));
-    connect(liveOn, &QAction::triggered, this, [this](bool checked) { SetLivePreviewOff(!checked); });
-    connect(liveSwitch, &QAction::triggered, this, [this](bool checked) { SetLivePreviewOff(!checked); });
-    connect(window->findChild<QAction*>(QStringLiteral("mShowF")), &QAction::triggered, this,
-            [this] { hooks_.fullScreen(); });
+    liveOn_ = MakeAction("mShowOn");
+    liveSwitch_ = MakeAction("mShowOn2");
+    for (QAction* live : {liveOn_, liveSwitch_})
+        connect(live, &QAction::triggered, this, [this](bool checked) { SetLivePreviewOff(!checked); });
+    connect(MakeAction("mShowF"), &QAction::triggered, this, &PreviewPanel::fullScreenRequested);
+    connect(MakeAction("mCopyPic"), &QAction::triggered, this, [this] {
+        if (hasPicture()) QApplication::clipboard()->setImage(picture_);
+    });
     image_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(image_, &QWidget::customContextMenuRequested, this,
-            [this, menu](QPoint at) { menu->popup(image_->mapToGlobal(at)); });
+    connect(image_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (contextMenu_) contextMenu_->popup(image_->mapToGlobal(at));
+    });
+}
+
+QAction* PreviewPanel::MakeAction(const char* name) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    actions_.append(action);
+    return action;
+}
+
+void PreviewPanel::SetToolBars(QWidget* rightBar, QWidget* topBar) {
+    rightBar_ = rightBar;
+    topBar_ = topBar;
 }
 
 void PreviewPanel::SetLivePreviewOff(bool off) {
     livePreviewOff_ = off;
-    for (const char* name : {"mShowOn", "mShowOn2"})
-        box_->window()->findChild<QAction*>(QString::fromLatin1(name))->setChecked(!off);
+    for (QAction* live : {liveOn_, liveSwitch_}) live->setChecked(!off);
+    Refresh();
+}
+
+void PreviewPanel::ShowPicture(const QString& path) {
+    path_ = path;
     Refresh();
 }
 
 void PreviewPanel::Refresh() {
-    if (livePreviewOff_) return;
-    const QString path = hooks_.selectedPicture();
-    if (path.isEmpty()) return;
-    renderer_.Request(hooks_.currentJob(), path.toStdString());
+    if (livePreviewOff_ || path_.isEmpty() || renderQueued_) return;
+    // Changes that come together (a preset writes both size boxes, a loaded
+    // job sets every control) are rendered once, after the last of them.
+    renderQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        renderQueued_ = false;
+        Render();
+    });
+}
+
+void PreviewPanel::Render() {
+    if (livePreviewOff_ || path_.isEmpty()) return;
+    renderer_.Request(model_.job(), path_.toStdString());
 }
 
 void PreviewPanel::Clear() {
+    path_.clear();
     picture_ = QImage();
     image_->clear();
     image_->setVisible(false);
+    Q_EMIT hasPictureChanged(false);
 }
 
 void PreviewPanel::OnRendered(const PreviewPicture& result) {
-    if (QString::fromStdString(result.path) != hooks_.selectedPicture()) return;
+    if (QString::fromStdString(result.path) != path_) return;
     if (result.error) {
-        hooks_.showTip(kCannotShow);
+        Q_EMIT tipRequested(kCannotShow);
         Q_EMIT pictureShown(true);
         return;
     }
     picture_ = QImage(result.rgb.data(), result.width, result.height, result.width * 3, QImage::Format_RGB888).copy();
     Layout();
     Q_EMIT pictureShown(false);
+    Q_EMIT hasPictureChanged(true);
 }
-
-QRect PreviewPanel::ShownRect() const { return FitPreview(picture_.size(), box_->size()); }
 
 void PreviewPanel::Layout() {
     if (picture_.isNull()) return;
-    const QRect shown = ShownRect();
+    const QRect shown = FitPreview(picture_.size(), box_->size());
     image_->setGeometry(shown);
     image_->setPixmap(QPixmap::fromImage(
         shown.size() == picture_.size() ? picture_
                                         : picture_.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     image_->setVisible(true);
     image_->lower();
+    PlaceHandle();
 }
 
-bool PreviewPanel::PlacementActive() const {
-    QWidget* w = box_->window();
-    const auto* textOn = w->findChild<QCheckBox*>(QStringLiteral("chkInfoTxt"));
-    const auto* imageOn = w->findChild<QCheckBox*>(QStringLiteral("chkInfoImg"));
-    const auto* textPos = w->findChild<QComboBox*>(QStringLiteral("cmbPos"));
-    const auto* imagePos = w->findChild<QComboBox*>(QStringLiteral("cmbPosImg"));
-    return (textOn->isChecked() && textPos->currentIndex() == kCustomPosition) ||
-           (imageOn->isChecked() && imagePos->currentIndex() == kCustomPosition) || panel_.placingStartPoint();
-}
-
-void PreviewPanel::MoveHandleTo(QPoint inImage) {
-    const QPoint inBox = image_->geometry().topLeft() + inImage;
-    handle_->move(inBox - QPoint(kHandleSize / 2, kHandleSize / 2));
+void PreviewPanel::PlaceHandle() {
+    handle_->move(image_->geometry().topLeft() + placement_.handle() - QPoint(kHandleSize / 2, kHandleSize / 2));
+    handle_->setVisible(placement_.handleVisible());
     handle_->raise();
 }
 
-void PreviewPanel::ShowHandle() {
-    const QRect shown = image_->isVisible() ? image_->geometry() : QRect(QPoint(), box_->size());
-    QPoint at(shown.width() / 2, shown.height() / 2);
-    if (!panel_.placingStartPoint()) {
-        const bool image = job_.dragTarget == -1;
-        at = QPoint(int((image ? job_.imagePosX : job_.textPosX) * shown.width()),
-                    int((image ? job_.imagePosY : job_.textPosY) * shown.height()));
-    }
-    MoveHandleTo(at);
-    handle_->setVisible(true);
+void PreviewPanel::PlaceWatermark(bool image) {
+    model_.Edit(JobChange::Placement, [&](JobSettings& job) { placement_.PlaceWatermark(image, job); });
+    placement_.ShowHandle(image_->isVisible() ? image_->size() : box_->size(), model_.job());
+    PlaceHandle();
+    box_->setFocus();
 }
 
-// One step of a drag: the handle follows the pointer; the job takes the
-// position. Only the release renders.
-void PreviewPanel::Drag(QPoint inImage, bool release) {
-    MoveHandleTo(inImage);
-    const QRect shown(QPoint(0, 0), image_->size());
-    if (panel_.placingStartPoint()) {
-        const QPointF start = StartPointFromHandle(inImage, shown);
-        job_.pictureStartX = float(start.x());
-        job_.pictureStartY = float(start.y());
-        if (release) panel_.SetStartPointBoxes(job_.pictureStartX, job_.pictureStartY);
-    } else {
-        const QPointF f = WatermarkFractions(inImage, shown);
-        (job_.dragTarget == -1 ? job_.imagePosX : job_.textPosX) = f.x();
-        (job_.dragTarget == -1 ? job_.imagePosY : job_.textPosY) = f.y();
-        if (release) Refresh();
-    }
-    if (release) handle_->setVisible(false);
+void PreviewPanel::PlaceStartPoint() {
+    placement_.PlaceStartPoint();
+    placement_.ShowHandle(image_->isVisible() ? image_->size() : box_->size(), model_.job());
+    PlaceHandle();
+    box_->setFocus();
 }
 
-bool PreviewPanel::Nudge(int dx, int dy) {
-    handle_->setVisible(false);
-    if (panel_.placingStartPoint()) {
-        panel_.SetStartPointBoxes(job_.pictureStartX + float(dx), job_.pictureStartY + float(dy));
-        return true;
-    }
-    const QPointF step = WatermarkNudgeStep(image_->size());
-    double& x = job_.dragTarget == -1 ? job_.imagePosX : job_.textPosX;
-    double& y = job_.dragTarget == -1 ? job_.imagePosY : job_.textPosY;
-    x += dx * step.x();
-    y += dy * step.y();
-    Refresh();
-    return true;
+void PreviewPanel::Nudge(int dx, int dy) {
+    model_.Replace(placement_.Nudge(dx, dy, image_->size(), model_.job()), JobChange::Placement);
+    PlaceHandle();
 }
 
 void PreviewPanel::UpdateToolPanels(QPoint inBox, bool overImage) {
+    if (!rightBar_ || !topBar_) return;
     const QRect image = image_->geometry();
     const bool rightZone = inBox.x() >= box_->width() - rightBar_->width();
     const bool imageReachesRight = image.right() > box_->width() - rightBar_->width();
@@ -173,18 +174,25 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
             case QEvent::MouseButtonPress:
-                if (mouse->button() == Qt::LeftButton && PlacementActive() && hasPicture()) {
-                    MoveHandleTo(mouse->position().toPoint());
-                    handle_->setVisible(true);
-                    hooks_.showTip(QStringLiteral("【提示】按住鼠标左键拖动红色方块即可调整位置,方向键微调。"));
+                if (mouse->button() == Qt::LeftButton && hasPicture() &&
+                    placement_.Press(mouse->position().toPoint(), model_.job())) {
+                    PlaceHandle();
+                    Q_EMIT tipRequested(QStringLiteral("【提示】按住鼠标左键拖动红色方块即可调整位置,方向键微调。"));
                 }
                 return false;
             case QEvent::MouseMove:
                 UpdateToolPanels(image_->mapToParent(mouse->position().toPoint()), true);
-                if ((mouse->buttons() & Qt::LeftButton) && handle_->isVisible()) Drag(mouse->position().toPoint(), false);
+                if (mouse->buttons() & Qt::LeftButton) {
+                    placement_.Drag(mouse->position().toPoint());
+                    PlaceHandle();
+                }
                 return false;
             case QEvent::MouseButtonRelease:
-                if (mouse->button() == Qt::LeftButton && handle_->isVisible()) Drag(mouse->position().toPoint(), true);
+                if (mouse->button() != Qt::LeftButton) return false;
+                // Only the release commits, so the picture renders once per drag.
+                if (const auto placed = placement_.Release(mouse->position().toPoint(), image_->size(), model_.job()))
+                    model_.Replace(*placed, JobChange::Placement);
+                PlaceHandle();
                 return false;
             default:
                 return false;
@@ -198,14 +206,17 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                hooks_.fullScreen();
+                Q_EMIT fullScreenRequested();
                 return true;
             }
             const int dx = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
             const int dy = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
             if (dx == 0 && dy == 0) return false;
-            if (PlacementActive()) return Nudge(dx, dy);
-            if (!hooks_.selectRelative(dx + dy > 0 ? 1 : -1)) QApplication::beep();
+            if (placement_.Active(model_.job())) {
+                Nudge(dx, dy);
+            } else {
+                Q_EMIT stepRequested(dx + dy > 0 ? 1 : -1);
+            }
             return true;
         }
     }

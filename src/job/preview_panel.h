@@ -1,80 +1,94 @@
 #pragma once
-// The live preview: the selected picture rendered through the job on a
-// worker, fitted into the preview box; the red handle that places the
-// watermarks and the start point by dragging or with the arrow keys; the tool
-// panels that show when the pointer nears them; the context menu and the
-// live-preview switch.
+// The live preview: the selected picture rendered through the model's job on
+// a worker, fitted into the preview box and rendered again whenever the job
+// changes (a burst of changes gives one render); the red handle that places
+// the watermarks and the start point by dragging or with the arrow keys; the
+// tool bars that show when the pointer nears them; the live-preview switch.
 
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
-#include <functional>
 
-#include "job_settings.h"
-#include "preview_renderer.h"
+#include "job/job_model.h"
+#include "job/placement.h"
+#include "job/preview_renderer.h"
 
+class QAction;
 class QFrame;
 class QLabel;
+class QMenu;
 class QWidget;
 
 namespace zamo {
 
-class JobPanel;
-
-struct PreviewHooks {
-    std::function<QString()> selectedPicture;    // empty when nothing is selected
-    std::function<bool(int)> selectRelative;     // -1 previous, +1 next; false at the ends
-    std::function<JobSettings()> currentJob;     // the job as the controls hold it
-    std::function<void(const QString&)> showTip;
-    std::function<void()> fullScreen;            // the full-screen preview
-};
-
 class PreviewPanel : public QObject {
     Q_OBJECT
 public:
-    PreviewPanel(QWidget* window, JobPanel& panel, JobSettings& job, PreviewHooks hooks);
+    // Builds the preview box inside `frame`.
+    PreviewPanel(JobModel& model, QWidget* frame, QObject* parent);
 
-    // Renders the selected picture (nothing while the live preview is off).
+    QWidget* box() const { return box_; }
+    QLabel* image() const { return image_; }
+    const QList<QAction*>& actions() const { return actions_; }
+    // The frames that float over the preview and show near its edges.
+    void SetToolBars(QWidget* rightBar, QWidget* topBar);
+    void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
+
+    // The picture the preview shows (the list's selection); renders it.
+    void ShowPicture(const QString& path);
+    // Renders the shown picture again (nothing while the live preview is off).
     void Refresh();
     bool hasPicture() const { return !picture_.isNull(); }
     const QImage& picture() const { return picture_; }  // the processed picture at full size
     void Clear();
+    const PreviewRenderer& renderer() const { return renderer_; }
 
     bool livePreviewOff() const { return livePreviewOff_; }
     void SetLivePreviewOff(bool off);
 
-    // Shows the handle where the placement currently stands.
-    void ShowHandle();
-    bool PlacementActive() const;
+    // The handle for a watermark on "自定义", or for the start point.
+    void PlaceWatermark(bool image);
+    void PlaceStartPoint();
+    const Placement& placement() const { return placement_; }
 
 Q_SIGNALS:
-    // A render finished for the selected picture; `error` when it failed.
+    // A render finished for the shown picture; `error` when it failed.
     void pictureShown(bool error);
+    void hasPictureChanged(bool has);
+    void tipRequested(const QString& text);
+    void fullScreenRequested();
+    // An arrow key without placement: the list steps (-1 or 1).
+    void stepRequested(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAction* MakeAction(const char* name);
+    void Render();
     void OnRendered(const PreviewPicture& picture);
     void Layout();
-    void MoveHandleTo(QPoint inImage);
-    void Drag(QPoint inImage, bool release);
-    bool Nudge(int dx, int dy);
+    void PlaceHandle();
     void UpdateToolPanels(QPoint inBox, bool overImage);
-    QRect ShownRect() const;
+    void Nudge(int dx, int dy);
 
+    JobModel& model_;
     QWidget* box_;
     QLabel* image_;
     QLabel* handle_;
-    QFrame* rightBar_;
-    QFrame* topBar_;
-    JobPanel& panel_;
-    JobSettings& job_;
-    PreviewHooks hooks_;
+    QWidget* rightBar_ = nullptr;
+    QWidget* topBar_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
+    QList<QAction*> actions_;
+    QAction* liveOn_;
+    QAction* liveSwitch_;
     PreviewRenderer renderer_;
+    Placement placement_;
+    QString path_;
     QImage picture_;
     bool livePreviewOff_ = false;
+    bool renderQueued_ = false;
 };
 
 }  // namespace zamo

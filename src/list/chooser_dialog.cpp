@@ -32,6 +32,8 @@
 #include "picture_name.h"
 #include "settings_keys.h"
 #include "settings_store.h"
+#include "batch/job_fields.h"
+#include "platform/twips.h"
 
 namespace zamo {
 namespace {
@@ -39,12 +41,9 @@ namespace {
 // The dialog was drawn in twips, 15 to the pixel, for a font whose Chinese
 // characters are 12 pixels wide. A larger font scales every position by the
 // same factor so that no caption is cut off.
-constexpr int kTwipsPerPixel = 15;
 constexpr double kDesignGlyphWidth = 12.0;
 
-struct Twips {
-    int left, top, width, height;
-};
+using Twips = QRect;
 
 // Client area and controls, as designed.
 constexpr Twips kClient{0, 0, 6555, 4695};
@@ -70,10 +69,7 @@ const QStringList kPictureFilters = {
     QStringLiteral("*.bmp"),
 };
 
-QRect Place(const Twips& t, double scale) {
-    auto px = [scale](int twips) { return int(std::lround(twips * scale / kTwipsPerPixel)); };
-    return {px(t.left), px(t.top), px(t.width), px(t.height)};
-}
+QRect Place(const Twips& t, double scale) { return PxRect(t, scale); }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -417,9 +413,8 @@ void ChooserDialog::accept() {
         break;
     }
     case kChooseWatermark: {
-        bool isNumber = false;
-        const double alpha = txtSYAlpha_->text().trimmed().toDouble(&isNumber);
-        if (isNumber) job_.watermarkMatrix[3][3] = float(alpha / 100.0);
+        // The opacity is read by the job file's own rule, so it is one a job file keeps.
+        SetJobField(job_, "watermarkOpacity", txtSYAlpha_->text().trimmed().toStdString());
         Q_EMIT transparencyChosen(txtSYAlpha_->text());
         const QModelIndex current = file1_->currentIndex();
         const QString name = current.isValid() && file1_->selectionModel()->isSelected(current)

@@ -20,6 +20,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "drop_files.h"
+#include "platform/twips.h"
 #include "picture_info.h"
 #include "picture_name.h"
 
@@ -33,68 +34,77 @@ bool HidesWebAfterFiles(DropTarget t) { return t == DropTarget::List || t == Dro
 
 }  // namespace
 
-template <class T>
-T* ListPanel::Child(const char* name) const {
-    T* child = window_->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT_X(child, "ListPanel", name);
-    return child;
-}
+ListPanel::ListPanel(QString userFolder, const ListPanelFrames& frames, QObject* parent)
+    : QObject(parent), userFolder_(std::move(userFolder)), previewBox_(frames.preview),
+      previewImage_(frames.previewImage) {
+    BuildControls(frames);
+    mDelFile_ = MakeAction("mDelFile");
+    mClear_ = MakeAction("mClear");
+    mUndoDel_ = MakeAction("mUndoDel");
+    mUndoDelFile_ = MakeAction("mUndoDelFile");
+    connect(MakeAction("mAddFile"), &QAction::triggered, this, &ListPanel::addPicturesRequested);
+    connect(cmdAdd_, &QPushButton::clicked, this, &ListPanel::addPicturesRequested);
+    connect(MakeAction("mAddDir"), &QAction::triggered, this, &ListPanel::addFolderRequested);
+    connect(cmdAdds_, &QPushButton::clicked, this, &ListPanel::addFolderRequested);
+    for (QAction* a : {mDelFile_, MakeAction("mDel")}) connect(a, &QAction::triggered, this, &ListPanel::DeleteSelected);
+    connect(cmdDel_, &QPushButton::clicked, this, &ListPanel::DeleteSelected);
+    for (QAction* a : {mUndoDel_, mUndoDelFile_}) connect(a, &QAction::triggered, this, &ListPanel::Undo);
+    for (QAction* a : {mClear_, MakeAction("mClr")}) connect(a, &QAction::triggered, this, &ListPanel::ClearAll);
+    connect(cmdClr_, &QPushButton::clicked, this, &ListPanel::ClearAll);
 
-ListPanel::ListPanel(QWidget* window, QString userFolder, ListHooks hooks)
-    : QObject(window), window_(window), view_(Child<QListWidget>("lstFile")), note_(Child<QLineEdit>("txtPicTxt")),
-      userFolder_(std::move(userFolder)), hooks_(std::move(hooks)) {
-    auto on = [this](const char* name, void (ListPanel::*slot)()) {
-        if (auto* a = window_->findChild<QAction*>(QString::fromLatin1(name)))
-            connect(a, &QAction::triggered, this, slot);
-        else
-            connect(Child<QPushButton>(name), &QPushButton::clicked, this, slot);
-    };
-    on("cmdAdd", &ListPanel::AddPictures);
-    on("mAddFile", &ListPanel::AddPictures);
-    on("cmdAdds", &ListPanel::AddFolder);
-    on("mAddDir", &ListPanel::AddFolder);
-    on("cmdDel", &ListPanel::DeleteSelected);
-    on("mDelFile", &ListPanel::DeleteSelected);
-    on("mDel", &ListPanel::DeleteSelected);
-    on("mUndoDel", &ListPanel::Undo);
-    on("mUndoDelFile", &ListPanel::Undo);
-    on("cmdClr", &ListPanel::ClearAll);
-    on("mClear", &ListPanel::ClearAll);
-    on("mClr", &ListPanel::ClearAll);
-
-    connect(Child<QAction>("mCopyFileName"), &QAction::triggered, this, [this] {
+    connect(MakeAction("mCopyFileName"), &QAction::triggered, this, [this] {
         const QString path = selectedPicture();
         QApplication::clipboard()->setText(path);
-        hooks_.showTip(QStringLiteral("【提示】文件路径已复制:") + path);
-    });
-    connect(Child<QAction>("mCopyPic"), &QAction::triggered, this, [this] {
-        const QImage picture = hooks_.processedPicture();
-        if (!picture.isNull()) QApplication::clipboard()->setImage(picture);
+        Q_EMIT tipRequested(QStringLiteral("【提示】文件路径已复制:") + path);
     });
     auto editNote = [this] {
         note_->setVisible(true);
         note_->raise();
         note_->setFocus();
     };
-    connect(Child<QAction>("mAddURLTxt"), &QAction::triggered, this, editNote);
-    connect(Child<QAction>("mAddURLTxt2"), &QAction::triggered, this, editNote);
+    connect(MakeAction("mAddURLTxt"), &QAction::triggered, this, editNote);
+    connect(MakeAction("mAddURLTxt2"), &QAction::triggered, this, editNote);
     connect(note_, &QLineEdit::returnPressed, this, &ListPanel::StoreNote);
     note_->installEventFilter(this);
 
     connect(view_, &QListWidget::currentRowChanged, this, [this](int) { ShowSelected(); });
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        if (selectedPicture().isEmpty()) return;
-        window_->findChild<QMenu*>(QStringLiteral("mLst"))->popup(view_->viewport()->mapToGlobal(at));
+        if (!selectedPicture().isEmpty() && contextMenu_) contextMenu_->popup(view_->viewport()->mapToGlobal(at));
     });
     view_->installEventFilter(this);
-    for (QWidget* target : {window_, static_cast<QWidget*>(view_), Child<QWidget>("picImg"), Child<QWidget>("imgM")}) {
+    for (QWidget* target : {frames.window, static_cast<QWidget*>(view_), previewBox_, previewImage_}) {
         target->setAcceptDrops(true);
         target->installEventFilter(this);
     }
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
-    for (const char* name : {"imgPre", "imgFor"}) Child<QLabel>(name)->installEventFilter(this);
+    for (QLabel* thumb : {imgPre_, imgFor_}) thumb->installEventFilter(this);
+}
+
+void ListPanel::BuildControls(const ListPanelFrames& f) {
+    QWidget* p = f.buttons;
+    cmdAdd_ = MakeControl<QPushButton>(p, QStringLiteral("cmdAdd"), {120, 150, 1000, 560}, QStringLiteral("添加图片"));
+    cmdDel_ = MakeControl<QPushButton>(p, QStringLiteral("cmdDel"), {1200, 150, 1000, 560}, QStringLiteral("删除图片"));
+    cmdAdds_ = MakeControl<QPushButton>(p, QStringLiteral("cmdAdds"), {120, 810, 1000, 560}, QStringLiteral("添加文件夹"));
+    cmdClr_ = MakeControl<QPushButton>(p, QStringLiteral("cmdClr"), {1200, 810, 1000, 560}, QStringLiteral("全部清空"));
+    cmdDel_->setEnabled(false);
+    cmdClr_->setEnabled(false);
+    view_ = MakeControl<QListWidget>(f.list, QStringLiteral("lstFile"), {60, 200, 2205, 5100});
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lFile_ = MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
+    note_ = MakeControl<QLineEdit>(f.preview, QStringLiteral("txtPicTxt"), {200, 4500, 7650, 330});
+    note_->setVisible(false);
+    // Below the right tool bar's buttons.
+    imgPre_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgPre"), {90, 5090, 600, 600});
+    imgFor_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgFor"), {810, 5090, 600, 600});
+}
+
+QAction* ListPanel::MakeAction(const char* name) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    actions_.append(action);
+    return action;
 }
 
 QString ListPanel::selectedPicture() const {
@@ -118,19 +128,19 @@ void ListPanel::Sync(int select) {
 }
 
 void ListPanel::ShowPictureCount() {
-    Child<QLabel>("lFile")->setText(QStringLiteral("图片数量:%1个").arg(list_.count()));
+    lFile_->setText(QStringLiteral("图片数量:%1个").arg(list_.count()));
 }
 
 void ListPanel::EnableListCommands(bool enabled) {
-    Child<QPushButton>("cmdDel")->setEnabled(enabled);
-    Child<QPushButton>("cmdClr")->setEnabled(enabled);
-    Child<QAction>("mDelFile")->setEnabled(enabled);
-    Child<QAction>("mClear")->setEnabled(enabled);
+    cmdDel_->setEnabled(enabled);
+    cmdClr_->setEnabled(enabled);
+    mDelFile_->setEnabled(enabled);
+    mClear_->setEnabled(enabled);
 }
 
 void ListPanel::SetUndoEnabled(bool enabled) {
-    Child<QAction>("mUndoDel")->setEnabled(enabled);
-    Child<QAction>("mUndoDelFile")->setEnabled(enabled);
+    mUndoDel_->setEnabled(enabled);
+    mUndoDelFile_->setEnabled(enabled);
 }
 
 // Selects the last entry and shows it, as every adding command ends.
@@ -138,7 +148,7 @@ void ListPanel::AfterAdding() {
     ShowPictureCount();
     if (!list_.isEmpty()) {
         EnableListCommands(true);
-        hooks_.showWebPanel(false);
+        Q_EMIT webPanelRequested(false);
     }
     Sync(-1);
     view_->setCurrentRow(list_.count() - 1);
@@ -150,15 +160,12 @@ void ListPanel::AppendAll(const QStringList& paths) {
     if (!list_.isEmpty()) AfterAdding();
 }
 
-void ListPanel::AddPictures() {
-    hooks_.showTip(QStringLiteral("【提示】选择要添加的图片,可多选。"));
-    for (const QString& path : hooks_.choosePictures()) list_.AddPictureOnce(path);
+void ListPanel::AddPictures(const QStringList& paths) {
+    for (const QString& path : paths) list_.AddPictureOnce(path);
     AfterAdding();
 }
 
-void ListPanel::AddFolder() {
-    hooks_.showTip(QStringLiteral("【提示】请选择文件夹,该文件夹内所有图片将被添加。"));
-    const QString folder = hooks_.chooseFolder();
+void ListPanel::AddFolder(const QString& folder) {
     if (folder.isEmpty()) return;
     for (const QString& path : FolderPictures(folder)) list_.AddPictureOnce(path);
     AfterAdding();
@@ -174,8 +181,8 @@ void ListPanel::DeleteSelected() {
     view_->setFocus();
     if (list_.isEmpty()) {
         EnableListCommands(false);
-        hooks_.clearPreview();
-        hooks_.showWebPanel(true);
+        Q_EMIT previewCleared();
+        Q_EMIT webPanelRequested(true);
     } else {
         view_->setCurrentRow(std::min(next, list_.count() - 1));
     }
@@ -188,7 +195,7 @@ void ListPanel::Undo() {
     ShowPictureCount();
     if (!list_.isEmpty()) {
         EnableListCommands(true);
-        hooks_.showWebPanel(false);
+        Q_EMIT webPanelRequested(false);
     }
     Sync(-1);
     view_->setCurrentRow(std::clamp(current, 0, list_.count() - 1));
@@ -198,18 +205,18 @@ void ListPanel::Undo() {
 void ListPanel::ClearAll() {
     list_.Clear();
     Sync(-1);
-    hooks_.clearPreview();
+    Q_EMIT previewCleared();
     EnableListCommands(false);
     ShowPictureCount();
     SetUndoEnabled(false);
-    Child<QPushButton>("cmdAdds")->setFocus();
-    hooks_.showNotice();
-    hooks_.showWebPanel(true);
+    cmdAdds_->setFocus();
+    Q_EMIT noticeRequested();
+    Q_EMIT webPanelRequested(true);
 }
 
 void ListPanel::ShowSelected() {
     if (list_.isEmpty()) {
-        hooks_.showNotice();
+        Q_EMIT noticeRequested();
         return;
     }
     const int row = view_->currentRow();
@@ -217,15 +224,14 @@ void ListPanel::ShowSelected() {
     const QString path = list_.at(row);
     const std::optional<QString> info = PictureInfoLine(path);
     if (!info) {
-        hooks_.showTip(kCannotShow);
+        Q_EMIT tipRequested(kCannotShow);
     } else {
-        hooks_.showTip(*info);
+        Q_EMIT tipRequested(*info);
     }
-    hooks_.renderSelected();
+    Q_EMIT pictureSelected(path);
     note_->setText(list_.note(row));
-    hooks_.setTitle(path);
-    ShowNeighbour(Child<QLabel>("imgPre"), row - 1);
-    ShowNeighbour(Child<QLabel>("imgFor"), row + 1);
+    ShowNeighbour(imgPre_, row - 1);
+    ShowNeighbour(imgFor_, row + 1);
 }
 
 // Thumbnails decode off the window's thread; a thumbnail that arrives after
@@ -277,7 +283,7 @@ void ListPanel::Drop(const QMimeData& data, DropTarget target) {
         }
         if (!list_.isEmpty()) {
             EnableListCommands(true);
-            if (HidesWebAfterFiles(target)) hooks_.showWebPanel(false);
+            if (HidesWebAfterFiles(target)) Q_EMIT webPanelRequested(false);
         }
     }
     ShowPictureCount();
@@ -299,8 +305,8 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             auto* drop = static_cast<QDropEvent*>(event);
             DropTarget target = DropTarget::Window;
             if (watched == view_ || watched == view_->viewport()) target = DropTarget::List;
-            else if (watched->objectName() == QLatin1String("picImg")) target = DropTarget::PreviewBox;
-            else if (watched->objectName() == QLatin1String("imgM")) target = DropTarget::PreviewImage;
+            else if (watched == previewBox_) target = DropTarget::PreviewBox;
+            else if (watched == previewImage_) target = DropTarget::PreviewImage;
             Drop(*drop->mimeData(), target);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
@@ -311,11 +317,11 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::FocusIn:
             if (watched == note_)
-                hooks_.showTip(QStringLiteral("【提示】请输入对该图片的说明，该说明将在上传图片后被整合到网页中。"));
+                Q_EMIT tipRequested(QStringLiteral("【提示】请输入对该图片的说明，该说明将在上传图片后被整合到网页中。"));
             return false;
         case QEvent::MouseButtonPress:
-            if (watched->objectName() == QLatin1String("imgPre")) SelectRelative(-1);
-            if (watched->objectName() == QLatin1String("imgFor")) SelectRelative(1);
+            if (watched == imgPre_) SelectRelative(-1);
+            if (watched == imgFor_) SelectRelative(1);
             return false;
         case QEvent::KeyPress: {
             if (watched != view_) return false;
@@ -325,7 +331,7 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             switch (key) {
                 case Qt::Key_Delete: DeleteSelected(); return true;
                 case Qt::Key_Escape:
-                    if (Child<QAction>("mUndoDel")->isEnabled()) Undo();
+                    if (mUndoDel_->isEnabled()) Undo();
                     return true;
                 case Qt::Key_Home: view_->setCurrentRow(0); return true;
                 case Qt::Key_End: view_->setCurrentRow(list_.count() - 1); return true;

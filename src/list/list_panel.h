@@ -2,14 +2,13 @@
 // The picture list in the window: adding by the chooser, by folder and by
 // drops; deleting with undo, clearing, the list's keys and context menu; the
 // notes; and showing the selected picture (information line, preview,
-// title, note, neighbour thumbnails). The controls are the main window's,
-// found by their object names.
+// title, note, neighbour thumbnails). It builds its controls into the
+// window's frames and talks to the window by signals.
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "picture_list.h"
 
@@ -17,21 +16,23 @@ class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QPushButton;
+class QAction;
 class QMimeData;
 class QWidget;
 
 namespace zamo {
 
-struct ListHooks {
-    std::function<void(const QString&)> showTip;
-    std::function<void(bool)> showWebPanel;
-    std::function<void()> renderSelected;          // the live preview of the selected picture
-    std::function<void()> clearPreview;
-    std::function<QImage()> processedPicture;      // the preview's picture at full size
-    std::function<QStringList()> choosePictures;   // the chooser for pictures; empty when cancelled
-    std::function<QString()> chooseFolder;         // the chooser for a folder; empty when cancelled
-    std::function<void(const QString&)> setTitle;  // the window title for the selected path
-    std::function<void()> showNotice;              // the start-up notice in the tip line
+// Where the panel's controls go: frames of the main window.
+struct ListPanelFrames {
+    QWidget* window = nullptr;        // drops anywhere on the window add files
+    QWidget* buttons = nullptr;       // adding, deleting and clearing
+    QWidget* list = nullptr;          // the list itself
+    QWidget* status = nullptr;        // the picture count
+    QWidget* preview = nullptr;       // the preview box: the note box, drops
+    QWidget* previewImage = nullptr;  // the preview picture: drops
+    QWidget* rightBar = nullptr;      // the neighbour thumbnails
 };
 
 // Where a drop landed; they differ in selecting and in hiding the web panel.
@@ -40,7 +41,13 @@ enum class DropTarget { Window, List, PreviewBox, PreviewImage };
 class ListPanel : public QObject {
     Q_OBJECT
 public:
-    ListPanel(QWidget* window, QString userFolder, ListHooks hooks);
+    ListPanel(QString userFolder, const ListPanelFrames& frames, QObject* parent);
+
+    // The panel's menu commands, named; the window puts them into its menus.
+    const QList<QAction*>& actions() const { return actions_; }
+    void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
+    QListWidget* view() const { return view_; }
+    QLineEdit* noteBox() const { return note_; }
 
     PictureList& pictures() { return list_; }
     QString selectedPicture() const;
@@ -49,9 +56,9 @@ public:
     // Pictures named on the command line: appended as given, the last selected.
     void AppendAll(const QStringList& paths);
 
-    // The commands.
-    void AddPictures();
-    void AddFolder();
+    // The commands. Adding takes what the window's chooser gave.
+    void AddPictures(const QStringList& paths);
+    void AddFolder(const QString& folder);
     void DeleteSelected();
     void Undo();
     void ClearAll();
@@ -59,12 +66,22 @@ public:
     // Adds what a drag brought: picture data first, else files.
     void Drop(const QMimeData& data, DropTarget target);
 
+Q_SIGNALS:
+    void tipRequested(const QString& text);
+    void noticeRequested();
+    void webPanelRequested(bool show);
+    // The selected picture is shown: the preview renders it, the title names it.
+    void pictureSelected(const QString& path);
+    void previewCleared();
+    void addPicturesRequested();
+    void addFolderRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class T>
-    T* Child(const char* name) const;
+    void BuildControls(const ListPanelFrames& frames);
+    QAction* MakeAction(const char* name);
     void Sync(int select);
     void AfterAdding();
     void ShowPictureCount();
@@ -73,11 +90,16 @@ private:
     void ShowNeighbour(QLabel* label, int position);
     void StoreNote();
 
-    QWidget* window_;
     QListWidget* view_;
     QLineEdit* note_;
     QString userFolder_;
-    ListHooks hooks_;
+    QList<QAction*> actions_;
+    QMenu* contextMenu_ = nullptr;
+    QPushButton *cmdAdd_, *cmdDel_, *cmdAdds_, *cmdClr_;
+    QLabel *lFile_, *imgPre_, *imgFor_;
+    QWidget* previewBox_;
+    QWidget* previewImage_;
+    QAction *mDelFile_, *mClear_, *mUndoDel_, *mUndoDelFile_;
     PictureList list_;
     QHash<QLabel*, quint64> thumbnailRequests_;
 };

@@ -5,10 +5,10 @@
 #include <QRect>
 #include <QSize>
 
+#include "platform/twips.h"
+
 namespace zamo {
 
-inline constexpr int kTwipsPerPixel = 15;
-inline int Px(double twips) { return int(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 
 // Fixed parts of the design, in twips.
 struct DesignGeometry {

@@ -21,7 +21,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "border_list.h"
+#include "job/job_panel.h"
+#include "platform/twips.h"
 #include "button_painter.h"
 #include "desktop_open.h"
 #include "list_panel.h"
@@ -40,24 +41,6 @@ namespace {
 
 const QString kNotice = QStringLiteral("【提示】欢迎使用Zamo图片批处理：添加图片，设置尺寸、边框和水印，然后点击“开始处理”。");
 
-template <class W>
-W* Make(QWidget* parent, const char* name, QRect twips, const QString& text = {}) {
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
-    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_base_of_v<QLabel, W> ||
-                  std::is_base_of_v<QLineEdit, W>) {
-        if (!text.isEmpty()) w->setText(text);
-    }
-    return w;
-}
-
-QLabel* Caption(QWidget* parent, const QString& text, QRect twips) {
-    auto* label = Make<QLabel>(parent, "", twips, text);
-    label->setObjectName(QString());
-    return label;
-}
-
 }  // namespace
 
 QString MainWindow::Title() {
@@ -70,167 +53,64 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     setWindowTitle(QStringLiteral("Zamo图片批处理"));
     setCentralWidget(new QWidget(this));
     centralWidget()->setObjectName(QStringLiteral("client"));
-    BuildBand();
-    BuildListAndPreview();
-    BuildMenus();
+    BuildFrames();
+
+    preview_ = new PreviewPanel(model_, frame2_, this);
+    picImg_ = preview_->box();
+    frame4_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame4"), {0, -90, geometry_.frame4Width, geometry_.frame4Height});
+    frame3_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame3"), {0, -90, geometry_.frame3Width, 5100});
+    preview_->SetToolBars(frame3_, frame4_);
+    jobPanel_ = new JobPanel(model_, store_, programFolder_,
+                             {panels_[1], panels_[2], panels_[3], panels_[5], frame3_, frame4_, picImg_}, this);
+    listPanel_ = new ListPanel(QDir(WorkingRoot(programFolder_)).filePath(QStringLiteral("user")),
+                               {this, panels_[0], frame1_, panels_[5], picImg_, preview_->image(), frame3_}, this);
+    // The web panel covers the preview while the list is empty.
+    web_ = MakeControl<QTextBrowser>(picImg_, QStringLiteral("Web"), {-30, -30, 8330, 5130});
+    web_->setOpenExternalLinks(false);
+    web_->setOpenLinks(false);
+    BuildRunPanel();
+
+    BuildMenus(jobPanel_->actions() + listPanel_->actions() + preview_->actions());
+    listPanel_->SetContextMenu(contextMenu(QStringLiteral("mLst")));
+    preview_->SetContextMenu(contextMenu(QStringLiteral("mImgOpt")));
     ConnectCommands();
-    BuildPanels();
+    ConnectPanels();
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 
-void MainWindow::BuildBand() {
+void MainWindow::BuildFrames() {
     QWidget* c = centralWidget();
     const int h = geometry_.bandHeight;
     const QRect panelRects[6] = {{0, 0, 2325, h},    {2312, 0, 1410, h}, {3709, 0, 2715, h},
                                  {6411, 0, 2640, h}, {9035, 0, 1620, h}, {10620, 0, 1500, h}};
     for (int i = 0; i < 6; ++i) {
-        panels_[i] = Make<QFrame>(c, "", panelRects[i]);
-        panels_[i]->setObjectName(QStringLiteral("NiceContainr%1").arg(i + 1));
+        panels_[i] = MakeControl<QFrame>(c, QStringLiteral("NiceContainr%1").arg(i + 1), panelRects[i]);
         panels_[i]->setProperty("skinPanel", true);
     }
+    frame1_ = MakeControl<QFrame>(c, QStringLiteral("Frame1"), {0, 1485, 2325, 5400});
+    frame2_ = MakeControl<QFrame>(c, QStringLiteral("Frame2"), {2325, 1485, 8250, 5400});
+    lInfo_ = MakeControl<QLabel>(c, QStringLiteral("lInfo"), {0, 6930, 8000, 255}, QStringLiteral("就绪。"));
+    lblNew_ = MakeControl<QLabel>(c, QStringLiteral("lblNew"), {8700, 6930, 1800, 255},
+                                  QStringLiteral("<a href=\"news\" style=\"color: red;\">Zamo活动最新专区</a>"));
+}
 
-    // Adding and removing pictures.
-    QFrame* p = panels_[0];
-    cmdAdd_ = Make<QPushButton>(p, "cmdAdd", {120, 150, 1000, 560}, QStringLiteral("添加图片"));
-    cmdDel_ = Make<QPushButton>(p, "cmdDel", {1200, 150, 1000, 560}, QStringLiteral("删除图片"));
-    cmdAdds_ = Make<QPushButton>(p, "cmdAdds", {120, 810, 1000, 560}, QStringLiteral("添加文件夹"));
-    cmdClr_ = Make<QPushButton>(p, "cmdClr", {1200, 810, 1000, 560}, QStringLiteral("全部清空"));
-    cmdDel_->setEnabled(false);
-    cmdClr_->setEnabled(false);
-
-    // Size.
-    p = panels_[1];
-    cmbSize_ = Make<QComboBox>(p, "cmbSize", {60, 120, 1290, 330});
-    Caption(p, QStringLiteral("宽度:"), {60, 600, 540, 300});
-    txtW_ = Make<QLineEdit>(p, "txtW", {600, 570, 750, 330}, QStringLiteral("500"));
-    Caption(p, QStringLiteral("高度:"), {60, 1020, 540, 300});
-    txtH_ = Make<QLineEdit>(p, "txtH", {600, 990, 750, 330}, QStringLiteral("0"));
-    txtH_->setEnabled(false);
-
-    // Border and watermarks.
-    p = panels_[2];
-    Caption(p, QStringLiteral("边框:"), {90, 150, 600, 300});
-    cmbBK_ = Make<QComboBox>(p, "cmbBK", {690, 120, 1950, 330});
-    chkInfoTxt_ = Make<QCheckBox>(p, "chkInfoTxt", {90, 585, 1230, 300}, QStringLiteral("文字水印"));
-    Caption(p, QStringLiteral("位置:"), {1350, 585, 600, 300});
-    cmbPos_ = Make<QComboBox>(p, "cmbPos", {1920, 555, 720, 330});
-    chkInfoImg_ = Make<QCheckBox>(p, "chkInfoImg", {90, 1020, 1230, 300}, QStringLiteral("图片水印"));
-    Caption(p, QStringLiteral("位置:"), {1350, 1020, 600, 300});
-    cmbPosImg_ = Make<QComboBox>(p, "cmbPosImg", {1920, 990, 720, 330});
-    cmbPos_->setEnabled(false);
-    cmbPosImg_->setEnabled(false);
-
-    // Output names, format and folder.
-    p = panels_[3];
-    chkRM_ = Make<QCheckBox>(p, "chkRM", {90, 150, 900, 300}, QStringLiteral("改名:"));
-    txtFileName_ = Make<QLineEdit>(p, "txtFileName", {990, 120, 1560, 330}, QStringLiteral("Zamo_"));
-    txtFileName_->setEnabled(false);
-    // "+ [digits] 位数字": the box sits between the two halves of the caption.
-    Caption(p, QStringLiteral("+"), {990, 540, 180, 300});
-    txtNum_ = Make<QLineEdit>(p, "txtNum", {1170, 510, 390, 330}, QStringLiteral("4"));
-    Caption(p, QStringLiteral("位数字"), {1590, 540, 960, 300});
-    Caption(p, QStringLiteral("格式:"), {90, 585, 600, 300});
-    cmbEncode_ = Make<QComboBox>(p, "cmbEncode", {90, 930, 900, 330});
-    chkFtp_ = Make<QCheckBox>(p, "chkFtp", {90, 1260, 1800, 270}, QStringLiteral("上传到互联网"));
-    cmdODir_ = Make<QPushButton>(p, "cmdODir", {1650, 960, 930, 450}, QStringLiteral("输出目录"));
-
-    // Start and stop.
-    p = panels_[4];
-    cmdDone_ = Make<QPushButton>(p, "cmdDone", {120, 180, 1380, 700}, QStringLiteral("开始处理"));
-    cmdStop_ = Make<QPushButton>(p, "cmdStop", {120, 960, 1380, 450}, QStringLiteral("停止处理"));
+// Start and stop.
+void MainWindow::BuildRunPanel() {
+    QFrame* p = panels_[4];
+    cmdDone_ = MakeControl<QPushButton>(p, QStringLiteral("cmdDone"), {120, 180, 1380, 700}, QStringLiteral("开始处理"));
+    cmdStop_ = MakeControl<QPushButton>(p, QStringLiteral("cmdStop"), {120, 960, 1380, 450}, QStringLiteral("停止处理"));
     cmdStop_->setEnabled(false);
     cmdStop_->setVisible(false);  // shown from the first run on
-    progress_ = Make<QProgressBar>(p, "progressRun", {120, 1425, 1380, 90});
+    progress_ = MakeControl<QProgressBar>(p, QStringLiteral("progressRun"), {120, 1425, 1380, 90});
     progress_->setTextVisible(false);
     progress_->setVisible(false);
-
-    // Status.
-    p = panels_[5];
-    lOut_ = Make<QLabel>(p, "lOut", {90, 90, 6000, 300}, QStringLiteral("输出目录:未设置"));
-    lSY_ = Make<QLabel>(p, "lSY", {90, 450, 6000, 300}, QStringLiteral("图片水印:无"));
-    lTxt_ = Make<QLabel>(p, "lTxt", {90, 810, 6000, 300}, QStringLiteral("文字水印:无"));
-    lFile_ = Make<QLabel>(p, "lFile", {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
 }
 
-void MainWindow::BuildListAndPreview() {
-    QWidget* c = centralWidget();
-    frame1_ = Make<QFrame>(c, "Frame1", {0, 1485, 2325, 5400});
-    lstFile_ = Make<QListWidget>(frame1_, "lstFile", {60, 200, 2205, 5100});
-    lstFile_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
-    frame2_ = Make<QFrame>(c, "Frame2", {2325, 1485, 8250, 5400});
-    picImg_ = Make<QFrame>(frame2_, "picImg", {100, 200, 8050, 5100});
-    picImg_->setFocusPolicy(Qt::StrongFocus);
-    picImg_->setFrameShape(QFrame::StyledPanel);
-    imgM_ = Make<QLabel>(picImg_, "imgM", {0, 0, 8050, 5100});
-    imgM_->setScaledContents(true);
-    lblPos_ = Make<QLabel>(picImg_, "lblPos", {0, 0, 180, 180});
-    lblPos_->setStyleSheet(QStringLiteral("background: red; border-radius: 6px;"));
-    lblPos_->setVisible(false);
-    txtPicTxt_ = Make<QLineEdit>(picImg_, "txtPicTxt", {200, 4500, 7650, 330});
-    txtPicTxt_->setVisible(false);
-
-    // Top tool bar: rotation and mirroring.
-    frame4_ = Make<QFrame>(picImg_, "Frame4", {0, -90, geometry_.frame4Width, geometry_.frame4Height});
-    const std::pair<const char*, const char*> turns[] = {{"cmdR90", "顺转90"}, {"cmdR270", "逆转90"},
-                                                         {"cmdR180", "旋转180"}, {"cmdR0", "原图"},
-                                                         {"cmdRV", "水平镜像"}, {"cmdRH", "垂直镜像"}};
-    int x = 60;
-    for (const auto& [name, caption] : turns) {
-        Make<QPushButton>(frame4_, name, {x, 90, 840, 300}, QString::fromUtf8(caption));
-        x += 885;
-    }
-
-    // Right tool bar: watermark and effect controls.
-    frame3_ = Make<QFrame>(picImg_, "Frame3", {0, -90, geometry_.frame3Width, 5100});
-    QFrame* r = frame3_;
-    Caption(r, QStringLiteral("缩放:"), {90, 150, 1320, 270});
-    auto* hscSY = Make<QScrollBar>(r, "hscSY", {90, 420, 1320, 240});
-    hscSY->setOrientation(Qt::Horizontal);
-    hscSY->setRange(-20, 20);
-    // Colour channels: each button over its weight box.
-    for (int i = 0; i < 3; ++i) {
-        const char* captions[] = {"红", "绿", "蓝"};
-        Make<QPushButton>(r, "", {90 + 450 * i, 720, 420, 300}, QString::fromUtf8(captions[i]))
-            ->setObjectName(QStringLiteral("cmdRGB_%1").arg(i));
-        Make<QLineEdit>(r, "", {90 + 450 * i, 1020, 420, 300}, QStringLiteral("1"))
-            ->setObjectName(QStringLiteral("txtRGB_%1").arg(i));
-    }
-    Caption(r, QStringLiteral("透明:"), {90, 1410, 600, 300});
-    Make<QLineEdit>(r, "txtAlpha", {690, 1380, 450, 330}, QStringLiteral("80"));
-    auto* vsAlpha = Make<QScrollBar>(r, "vsAlpha", {1170, 1350, 240, 420});
-    vsAlpha->setRange(0, 100);
-    vsAlpha->setValue(20);
-    Caption(r, QStringLiteral("大小:"), {90, 1830, 600, 300});
-    Make<QLineEdit>(r, "txtSize", {690, 1800, 450, 330}, QStringLiteral("9"));
-    auto* vsSize = Make<QScrollBar>(r, "vsSize", {1170, 1770, 240, 420});
-    vsSize->setRange(0, 100);
-    Caption(r, QStringLiteral("X-"), {90, 2250, 240, 300});
-    Make<QLineEdit>(r, "txtXp", {330, 2220, 1080, 330}, QStringLiteral("0"));
-    Caption(r, QStringLiteral("Y-"), {90, 2610, 240, 300});
-    Make<QLineEdit>(r, "txtYp", {330, 2580, 1080, 330}, QStringLiteral("0"));
-    const std::pair<const char*, const char*> commands[] = {
-        {"cmdBW", "黑白效果"}, {"cmdOption", "选项"}, {"cmdPosNum", "输入坐标"},
-        {"cmdSetPos", "设置起点"}, {"cmdSetP", "图片水印"}, {"cmdTSet", "文本水印"}};
-    int y = 2960;
-    for (const auto& [name, caption] : commands) {
-        Make<QPushButton>(r, name, {90, y, 1320, 330}, QString::fromUtf8(caption));
-        y += 350;
-    }
-    Make<QLabel>(r, "imgPre", {90, y + 30, 600, 600});
-    Make<QLabel>(r, "imgFor", {810, y + 30, 600, 600});
-
-    // The web panel covers the preview while the list is empty.
-    web_ = Make<QTextBrowser>(picImg_, "Web", {-30, -30, 8330, 5130});
-    web_->setOpenExternalLinks(false);
-    web_->setOpenLinks(false);
-
-    lInfo_ = Make<QLabel>(c, "lInfo", {0, 6930, 8000, 255}, QStringLiteral("就绪。"));
-    lblNew_ = Make<QLabel>(c, "lblNew", {8700, 6930, 1800, 255},
-                           QStringLiteral("<a href=\"news\" style=\"color: red;\">Zamo活动最新专区</a>"));
-}
-
-void MainWindow::BuildMenus() {
+// The menus from the menu table; a command a panel owns keeps its panel's
+// action, which the table gives its caption, shortcut and start state.
+void MainWindow::BuildMenus(const QList<QAction*>& panelActions) {
+    QHash<QString, QAction*> owned;
+    for (QAction* a : panelActions) owned.insert(a->objectName(), a);
     for (const MenuRow& row : MainMenus()) {
         QMenu* menu = row.hidden ? new QMenu(this) : menuBar()->addMenu(row.caption);
         menu->setObjectName(row.name);
@@ -249,8 +129,13 @@ void MainWindow::BuildMenus() {
                 target = submenus.value(item.submenu);
             }
             if (item.separatorBefore) target->addSeparator()->setVisible(!item.hidden);
-            QAction* action = target->addAction(item.caption);
-            action->setObjectName(item.name);
+            QAction* action = owned.value(item.name);
+            if (!action) {
+                action = new QAction(this);
+                action->setObjectName(item.name);
+            }
+            target->addAction(action);
+            action->setText(item.caption);
             if (!item.shortcut.isEmpty()) action->setShortcut(QKeySequence(item.shortcut));
             action->setVisible(!item.hidden);
             action->setEnabled(!item.disabled);
@@ -277,9 +162,7 @@ void MainWindow::ConnectCommands() {
     on("mNToday", [this] { ShowToolbox(); });
     on("mTOption", [this] { OpenOptions(); });
     on("mSetFtp", [this] { OpenUploadSettings(); });
-    connect(chkFtp_, &QCheckBox::toggled, this, &MainWindow::UploadSwitched);
     connect(&upload_, &UploadSpace::measured, this, [this](double, bool full) { SpaceMeasured(full); });
-    connect(findChild<QPushButton*>(QStringLiteral("cmdOption")), &QPushButton::clicked, this, [this] { OpenOptions(); });
     for (const SkinItem& skin : SkinMenuItems()) {
         const int number = skin.number;
         on(QStringLiteral("mSkin_%1").arg(number).toLatin1().constData(), [this, number] { SelectSkin(number); });
@@ -294,42 +177,19 @@ void MainWindow::ConnectCommands() {
 }
 
 void MainWindow::LoadStep(const QStringList& commandLinePictures) {
-    LoadSettings(store_, programFolder_, app_, job_);
+    JobSettings job = model_.job();
+    LoadSettings(store_, programFolder_, app_, job);
+    job.saveErrorLog = app_.bSaveErr;
+    model_.Replace(job);
     ShowWebPanel(app_.bShowToday);
     InstallButtonPainter(this);
     SelectSkin(16);
-    chkInfoTxt_->setStyleSheet(QStringLiteral("background: rgb(232,240,251);"));
-    chkInfoImg_->setStyleSheet(QStringLiteral("background: rgb(232,240,251);"));
-    chkRM_->setStyleSheet(QStringLiteral("background: rgb(224,235,251);"));
-    chkFtp_->setStyleSheet(QStringLiteral("background: rgb(224,235,250);"));
     InstallWheelToArrow(picImg_);
 
-    job_.renamePrefix = txtFileName_->text().toStdString();
-    job_.borderFile.clear();
-    job_.watermarkImage.clear();
-    job_.imageScale = 1.0f;
     const QString workingRoot = WorkingRoot(programFolder_);
     SetOutputFolder(QDir(workingRoot).filePath(QStringLiteral("zp")));
-    imgM_->setGeometry(0, 0, picImg_->width(), picImg_->height());
-
-    const QStringList positions = {QStringLiteral("右下"), QStringLiteral("左下"), QStringLiteral("左上"),
-                                   QStringLiteral("右上"), QStringLiteral("居中"), QStringLiteral("自定义")};
-    cmbPos_->addItems(positions);
-    cmbPosImg_->addItems(positions);
-    cmbPos_->setCurrentIndex(-1);
-    cmbPosImg_->setCurrentIndex(-1);
-    cmbEncode_->addItems({QStringLiteral("JPG"), QStringLiteral("PNG"), QStringLiteral("GIF"),
-                          QStringLiteral("TIFF"), QStringLiteral("BMP")});
-    cmbEncode_->setCurrentIndex(0);
-    cmbSize_->addItems({QStringLiteral("限制宽度"), QStringLiteral("主图310X310"), QStringLiteral("主图500X500"),
-                        QStringLiteral("招牌950X120"), QStringLiteral("店标100X100"), QStringLiteral("适应边框尺寸"),
-                        QStringLiteral("图片原始尺寸"), QStringLiteral("自定义尺寸...")});
-    cmbSize_->setCurrentIndex(0);
-    job_.watermarkMatrix = DefaultWatermarkMatrix();
-    job_.colorMatrix = IdentityMatrix();
-    cmbBK_->addItems(BorderListEntries(QDir(programFolder_).filePath(QStringLiteral("bk"))));
-    cmbBK_->setCurrentIndex(0);
-    findChild<QLineEdit*>(QStringLiteral("txtSize"))->setText(QString::number(job_.textSize));
+    preview_->image()->setGeometry(0, 0, picImg_->width(), picImg_->height());
+    jobPanel_->FillChoices();
 
     listPanel_->AppendAll(commandLinePictures);
 
@@ -341,8 +201,8 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
 }
 
 void MainWindow::SetOutputFolder(const QString& folder) {
-    job_.outputFolder = folder.toStdString();
-    lOut_->setText(QStringLiteral("输出文件夹:") + folder);
+    model_.Edit(JobChange::Output, [&](JobSettings& job) { job.outputFolder = folder.toStdString(); });
+    jobPanel_->ShowOutputFolder();
 }
 
 void MainWindow::ShowNotice() { ShowTip(kNotice); }
@@ -360,19 +220,19 @@ void MainWindow::Relayout() {
     panels_[5]->setVisible(l.statusPanelVisible);
     if (!l.statusPanelVisible) {
         web_->setVisible(false);
-    } else if (lstFile_->count() == 0 && app_.bShowToday) {
+    } else if (listPanel_->pictures().isEmpty() && app_.bShowToday) {
         ShowWebPanel(true);
     }
     frame1_->setGeometry(l.frame1);
     frame2_->setGeometry(l.frame2);
     lInfo_->setGeometry(l.tipLine);
     lblNew_->setGeometry(l.promoLink);
-    lstFile_->setGeometry(l.list);
+    listPanel_->view()->setGeometry(l.list);
     picImg_->setGeometry(l.preview);
     frame3_->setGeometry(l.rightBar);
     frame4_->setGeometry(l.topBar);
     web_->setGeometry(l.webPanel);
-    txtPicTxt_->setGeometry(l.noteBox);
+    listPanel_->noteBox()->setGeometry(l.noteBox);
 }
 
 void MainWindow::ShowWebPanel(bool show) {
@@ -418,9 +278,12 @@ void MainWindow::ShowToolbox() {
 
 void MainWindow::OpenOptions() {
     ShowTip(QStringLiteral("【提示】请根据需要设置相关参数。"));
-    OptionsDialog dialog(store_, app_, job_, this);
-    connect(&dialog, &OptionsDialog::redrawRequested, this, [this] { preview_->Refresh(); });
+    JobSettings job = model_.job();
+    OptionsDialog dialog(store_, app_, job, this);
+    connect(&dialog, &OptionsDialog::redrawRequested, this, [this, &job] { model_.Replace(job); });
     dialog.exec();
+    job.saveErrorLog = app_.bSaveErr;
+    model_.Replace(job);
 }
 
 void MainWindow::StartUpdater() {

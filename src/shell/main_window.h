@@ -5,8 +5,12 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <optional>
+#include <string>
+
 #include "app_settings.h"
 #include "background_run.h"
+#include "job/job_model.h"
 #include "job_settings.h"
 #include "main_layout.h"
 #include "run_rules.h"
@@ -49,25 +53,27 @@ public:
 
     QAction* action(const QString& name) const { return actions_.value(name); }
     QMenu* contextMenu(const QString& name) const { return contextMenus_.value(name); }
-    const JobSettings& job() const { return job_; }
+    const JobSettings& job() const { return model_.job(); }
+    JobModel& model() { return model_; }
     const AppSettings& appSettings() const { return app_; }
     int currentSkin() const { return skin_; }
 
     static QString Title();
 
-    // The job as the controls hold it now: the record plus the values that
-    // stay in the controls (size boxes, positions, renaming, format, upload).
-    JobSettings CurrentJob() const;
+    // The job a run takes: the model's.
+    JobSettings CurrentJob() const { return model_.job(); }
     BackgroundRun& run() { return run_; }
     UploadSpace& uploadSpace() { return upload_; }
 
     // The folder that receives the run's pictures (the output-folder chooser sets it).
     void SetOutputFolder(const QString& folder);
 
-    // Puts a whole job into the record and the controls (a loaded preset).
+    // Takes a whole job (a loaded job file); the controls follow. A job
+    // without an output folder keeps the present one.
     void ApplyJob(const JobSettings& job);
     bool SaveJobFile(const QString& path) const;
-    bool LoadJobFile(const QString& path);
+    // Loads a job file; the message says why it was refused.
+    std::optional<std::string> LoadJobFile(const QString& path);
 
     ListPanel& listPanel() { return *listPanel_; }
     PreviewPanel& preview() { return *preview_; }
@@ -86,10 +92,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildBand();
-    void BuildListAndPreview();
-    void BuildMenus();
+    void BuildFrames();
+    void BuildRunPanel();
+    void BuildMenus(const QList<QAction*>& panelActions);
     void ConnectCommands();
+    void ConnectPanels();
     void Relayout();
     void ShowWebPanel(bool show);
     void SelectSkin(int number);
@@ -104,17 +111,19 @@ private:
     void FinishUploads(const QString& folder);
     void OnPictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
     void OnRunFinished();
+    void OpenFollowUp(StartRefusal refusal);
     void ShowPicture(const QString& path);
-    void BuildPanels();
-    QStringList ChoosePictures();
-    QString ChooseFolderOfPictures();
+    void AddPictures();
+    void AddFolder();
     void ChooseOutputFolder();
     void ChooseWatermark();
     void FullScreenPreview();
+    void SelectPicture(const QString& path);
+    void Step(int step);
 
     SettingsStore& store_;
     QString programFolder_;
-    JobSettings job_;
+    JobModel model_;
     AppSettings app_;
     int skin_ = 16;
     BackgroundRun run_;
@@ -131,22 +140,15 @@ private:
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;
 
-    // Top band.
+    // The frames the panels build into.
     QFrame* panels_[6] = {};
-    QPushButton *cmdAdd_, *cmdDel_, *cmdAdds_, *cmdClr_, *cmdODir_, *cmdDone_, *cmdStop_;
-    QComboBox *cmbSize_, *cmbBK_, *cmbPos_, *cmbPosImg_, *cmbEncode_;
-    QLineEdit *txtW_, *txtH_, *txtFileName_, *txtNum_;
-    QCheckBox *chkInfoTxt_, *chkInfoImg_, *chkRM_, *chkFtp_;
-    QLabel *lOut_, *lSY_, *lTxt_, *lFile_;
-
-    // List, preview and tip line.
     QFrame *frame1_, *frame2_, *frame3_, *frame4_;
-    QListWidget* lstFile_;
-    QFrame* picImg_;
-    QLabel *imgM_, *lblPos_;
-    QLineEdit* txtPicTxt_;
+    QWidget* picImg_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
+
+    // Start and stop.
+    QPushButton *cmdDone_, *cmdStop_;
     QProgressBar* progress_;
 };
 

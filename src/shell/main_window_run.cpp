@@ -19,51 +19,30 @@
 #include "desktop_open.h"
 #include "error_log.h"
 #include "job_panel_rules.h"
+#include "job/job_panel.h"
+#include "job/preview_panel.h"
 #include "list_panel.h"
 #include "main_window.h"
 #include "run_rules.h"
 
 namespace zamo {
 
-JobSettings MainWindow::CurrentJob() const {
-    JobSettings job = job_;
-    job.sizeMode = cmbSize_->currentIndex();
-    job.width = txtW_->text().toFloat();
-    job.height = txtH_->text().toFloat();
-    job.textPosition = cmbPos_->currentIndex();
-    job.imagePosition = cmbPosImg_->currentIndex();
-    job.textWatermark = chkInfoTxt_->isChecked();
-    job.imageWatermark = chkInfoImg_->isChecked();
-    job.rename = chkRM_->isChecked();
-    job.renamePrefix = txtFileName_->text().toStdString();
-    bool ok = false;
-    const int digits = txtNum_->text().toInt(&ok);
-    job.digits = ok ? digits : 0;
-    job.outputFormat = cmbEncode_->currentText().toStdString();
-    job.upload = chkFtp_->isChecked();
-    job.saveErrorLog = app_.bSaveErr;
-    return job;
-}
-
 void MainWindow::StartRun() {
     if (run_.running()) return;
     StartState state;
-    state.pictures = lstFile_->count();
-    state.sizeMode = cmbSize_->currentIndex();
-    state.sizeModeCount = cmbSize_->count();
-    state.widthText = txtW_->text();
-    state.heightText = txtH_->text();
-    state.outputFolder = QString::fromStdString(job_.outputFolder);
-    state.upload = chkFtp_->isChecked();
+    state.pictures = listPanel_->pictures().count();
+    state.sizeMode = job().sizeMode;
+    state.sizeModeCount = jobPanel_->sizeEntryCount();
+    state.widthText = jobPanel_->widthText();
+    state.heightText = jobPanel_->heightText();
+    state.outputFolder = QString::fromStdString(job().outputFolder);
+    state.upload = job().upload;
     state.server = QString::fromStdString(upload_.account().server);
     const StartRefusal refusal = CheckRunStart(state);
     if (refusal != StartRefusal::None) {
         QMessageBox::critical(this, Title(), RefusalMessage(refusal));
-        if (refusal == StartRefusal::ZeroSize) {
-            txtW_->setFocus();
-            txtW_->selectAll();
-        }
         Q_EMIT startRefused(refusal);
+        OpenFollowUp(refusal);
         return;
     }
     if (ShouldAskToMinimise(state.pictures, state.upload) &&
@@ -83,14 +62,25 @@ void MainWindow::StartRun() {
 
     QStringList pictures;
     runNotes_.clear();
-    for (int i = 0; i < lstFile_->count(); ++i) {
-        pictures << lstFile_->item(i)->text();
+    for (int i = 0; i < listPanel_->pictures().count(); ++i) {
+        pictures << listPanel_->pictures().at(i);
         runNotes_.push_back(listPanel_->pictures().note(i).toStdString());
     }
     std::optional<UploadTarget> upload;
     if (runUploads_) upload = UploadTarget{upload_.account(), upload_.options()};
     QDir().mkpath(state.outputFolder);
     run_.Start(CurrentJob(), pictures, QThread::idealThreadCount(), upload);
+}
+
+// What a refused start opens so the user can mend it.
+void MainWindow::OpenFollowUp(StartRefusal refusal) {
+    switch (refusal) {
+        case StartRefusal::EmptyList: AddPictures(); break;
+        case StartRefusal::ZeroSize: jobPanel_->FocusWidth(); break;
+        case StartRefusal::NoOutputFolder: jobPanel_->ChooseOutputFolder(); break;
+        case StartRefusal::NoServer: OpenUploadSettings(); break;
+        case StartRefusal::None: break;
+    }
 }
 
 void MainWindow::StopRun() {
@@ -119,18 +109,19 @@ void MainWindow::ShowPicture(const QString& path) {
     QImageReader reader(path);
     const QSize size = reader.size();
     const QSize box = picImg_->size();
+    QLabel* imgM = preview_->image();
     if (!size.isValid() || box.isEmpty()) return;
     const QRect shown = FitPreview(size, box);
     reader.setScaledSize(shown.size());
     const QImage image = reader.read();
     if (image.isNull()) return;
-    imgM_->setPixmap(QPixmap::fromImage(image));
-    imgM_->setGeometry(shown);
-    imgM_->setVisible(true);
+    imgM->setPixmap(QPixmap::fromImage(image));
+    imgM->setGeometry(shown);
+    imgM->setVisible(true);
 }
 
 void MainWindow::OnRunFinished() {
-    const QString folder = QString::fromStdString(job_.outputFolder);
+    const QString folder = QString::fromStdString(job().outputFolder);
     if (run_.outputFolderUnwritable()) {
         QMessageBox::critical(this, Title(),
                               QStringLiteral("无法写入输出文件夹:") + folder +
@@ -146,7 +137,7 @@ void MainWindow::OnRunFinished() {
     bool warn = false;
     if (run_.HadErrors() && app_.bSaveErr) {
         const QString logPath = QDir(folder).filePath(QString::fromLatin1(kErrorLogFileName));
-        if (const auto error = WriteErrorLog(job_.outputFolder, run_.ErrorLines())) {
+        if (const auto error = WriteErrorLog(job().outputFolder, run_.ErrorLines())) {
             // Nothing to offer for viewing: say why instead.
             QMessageBox::critical(this, Title(), QString::fromStdString(*error));
         } else if (QMessageBox::question(this, Title(),

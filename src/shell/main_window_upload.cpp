@@ -24,9 +24,9 @@ void MainWindow::UploadSwitched(bool on) {
 }
 
 void MainWindow::SpaceMeasured(bool full) {
-    if (!full || !chkFtp_->isChecked()) return;
+    if (!full || !job().upload) return;
     QMessageBox::critical(this, Title(), QStringLiteral("图片空间已满，不能上传"));
-    chkFtp_->setChecked(false);
+    model_.Edit(JobChange::Output, [](JobSettings& job) { job.upload = false; });
 }
 
 void MainWindow::OpenUploadSettings() {

@@ -38,7 +38,7 @@ protected:
         test::Solid(120, 80, test::kRed).write_to_file((dir_ / "in/c.png").c_str());
     }
     std::string UploadSection(const std::string& password) const {
-        return "[Upload]\nFtpName=" + server_.address() + "/\nFtpUser=shop\nFtpPSW=" + password +
+        return "[Job]\n[Upload]\nFtpName=" + server_.address() + "/\nFtpUser=shop\nFtpPSW=" + password +
                "\nFtpDir=wwwroot/pics/\n";
     }
     std::string Page() const { return test::ReadText(dir_ / (std::string("out/") + kUploadPageFileName)); }
@@ -116,7 +116,7 @@ TEST_F(ZamoBatchUploadTest, APageThatCannotBeWrittenFailsTheRun) {
 
 TEST_F(ZamoBatchUploadTest, BadUploadSectionsAreRefusedBeforeAnyPicture) {
     const std::pair<std::string, std::string> cases[] = {
-        {"[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpDir=wwwroot/pics/\n",
+        {"[Job]\n[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpDir=wwwroot/pics/\n",
          "前3个参数设置都不能为空,请检查！"},
         {UploadSection("secret") + "[Notes]\nfirst=绿色\n", "first"},
     };

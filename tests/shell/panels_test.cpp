@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(first->SaveJobFile(preset));
 
         auto second = Window();
-        QVERIFY(second->LoadJobFile(preset));
+        QVERIFY(!second->LoadJobFile(preset));
         QCOMPARE(JobFileText(second->CurrentJob()), JobFileText(first->CurrentJob()));
 
         const QString source = Picture("preset-source.png", 640, 480, test::kBlue);

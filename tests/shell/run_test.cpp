@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "box_answerer.h"
+#include "list_panel.h"
 #include "job_file.h"
 #include "main_window.h"
 #include "offline_hosted_space.h"
@@ -59,7 +60,7 @@ private:
         return path;
     }
     static void AddAll(MainWindow& w, const QStringList& paths) {
-        for (const QString& p : paths) w.findChild<QListWidget*>("lstFile")->addItem(p);
+        w.listPanel().AppendAll(paths);
     }
     static void Finish(MainWindow& w) {
         QSignalSpy done(&w, &MainWindow::runFinished);
@@ -98,6 +99,9 @@ private Q_SLOTS:
                                         "请自觉遵守法律法规和道德规范，共创良好网络环境。",
                                         "网络参数还没设置或设置错误！"}));
         QVERIFY(!w->run().running());
+        // Each refusal opens what mends it: the picture chooser, the width box,
+        // the output-folder chooser, the upload settings.
+        QCOMPARE(ok.dialogs, (QStringList{"frmDlg", "frmDlg", "frmFtp"}));
     }
 
     void minimiseQuestionAbove100Pictures() {
@@ -163,7 +167,7 @@ private Q_SLOTS:
 
         // A clean run afterwards leaves the log alone and warns of nothing.
         const QDateTime before = QFileInfo(log).lastModified();
-        w->findChild<QListWidget*>("lstFile")->clear();
+        w->listPanel().ClearAll();
         AddAll(*w, {Picture("fine.png")});
         w->StartRun();
         Finish(*w);

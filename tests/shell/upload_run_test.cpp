@@ -88,7 +88,7 @@ private:
         return path;
     }
     static void Add(MainWindow& w, const QStringList& paths) {
-        for (const QString& p : paths) w.findChild<QListWidget*>("lstFile")->addItem(p);
+        w.listPanel().AppendAll(paths);
     }
     // Checks the upload switch and waits for the space to be measured.
     static void SwitchUploadOn(MainWindow& w) {

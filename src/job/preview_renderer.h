@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -42,6 +43,8 @@ public:
 
     // The number of the newest request; results for older ones are not delivered.
     quint64 latest() const;
+    // How many renders the worker has begun.
+    quint64 renders() const { return renders_; }
 
 Q_SIGNALS:
     // Delivered on the receiver's thread, only for the newest request.
@@ -54,6 +57,7 @@ private:
     std::condition_variable wake_;
     std::optional<std::pair<JobSettings, std::string>> pending_;
     quint64 latest_ = 0;
+    std::atomic<quint64> renders_{0};
     bool quit_ = false;
     std::thread worker_;
 };

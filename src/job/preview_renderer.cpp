@@ -1,4 +1,4 @@
-#include "preview_renderer.h"
+#include "job/preview_renderer.h"
 
 #include <QMetaObject>
 
@@ -49,11 +49,13 @@ void PreviewRenderer::Work() {
         PreviewPicture picture;
         picture.request = number;
         picture.path = request.second;
-        Result<Rendered> result = RenderPicture(request.first, request.second);
-        if (!result) {
-            picture.error = result.error();
-        } else {
-            try {
+        ++renders_;
+        // Nothing may leave a worker: an allocation that fails is this picture's error.
+        try {
+            Result<Rendered> result = RenderPicture(request.first, request.second);
+            if (!result) {
+                picture.error = result.error();
+            } else {
                 const vips::VImage& canvas = result.value().canvas;
                 std::size_t size = 0;
                 void* bytes = canvas.write_to_memory(&size);
@@ -62,10 +64,14 @@ void PreviewRenderer::Work() {
                 picture.rgb.assign(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + size);
                 g_free(bytes);
                 picture.layerErrors = result.value().layerErrors;
-            } catch (const vips::VError&) {
-                vips_error_clear();
-                picture.error = EngineError{FailedStep::Draw, kOutOfMemory, "预览无法生成"};
             }
+        } catch (const std::exception&) {
+            // vips::VError is one of these; its message stays in the library until cleared.
+            vips_error_clear();
+            picture = PreviewPicture();
+            picture.request = number;
+            picture.path = request.second;
+            picture.error = EngineError{FailedStep::Draw, kOutOfMemory, "预览无法生成"};
         }
         // Delivered only if no newer request came in meanwhile.
         QMetaObject::invokeMethod(this, [this, picture = std::move(picture)] {
