@@ -157,6 +157,8 @@ EOF
 
 write_bare_job
 prepare_full_job
+# With --layers-only, only the layers and the job file (the preview section's start).
+[ "${1:-}" != --layers-only ] || exit 0
 
 use_corpus
 start_section

@@ -7,7 +7,7 @@ The folder holds facts.txt (key=value lines: the settings and names the
 script used), cpu.txt (the machine's busy time at the start and end), broken.txt
 (commands whose outputs failed a check), and the measurements: hyperfine's
 --export-json files (round-N.json), GNU time reports, Google Benchmark's JSON,
-The report keeps one part a section between marker
+preview_bench's JSON. The report keeps one part a section between marker
 lines, in a fixed order; the part of this section is replaced and the others
 are kept as they were. The notes part is written by hand.
 """
@@ -21,7 +21,7 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "notes"]
 
 # Targets.
 SPEED_VS_VIPS = 1.0     # zamo-batch at least as fast as vipsthumbnail
@@ -31,6 +31,7 @@ BLUR_SAME = 1.25        # slowest radius at most 1.25x the fastest: "about the s
 FULL_VS_IM = 3.0        # full job: zamo-batch at least 3x faster than ImageMagick
 FULL_VS_BARE = 1.5      # full job at most 1.5x the time of the bare 500x500 job
 WINDOW_ADDED = 5        # the window's run at most 5 % slower than zamo-batch's
+PREVIEW_MS = 100        # setting change to preview painted, median, on 2 cores
 
 
 # ---------------------------------------------------------------------------
@@ -660,8 +661,67 @@ def section_upload(s):
     return out, [f"--upload / without {r_cost:.2f}x; --upload / then curl {r_curl:.2f}x; --upload / then lftp {r_lftp:.2f}x"]
 
 
+def section_preview(s):
+    pictures = s.fact("pictures").split()
+    results = []
+    for name in pictures:
+        with open(s.path(f"preview-{name}.json"), encoding="utf-8") as f:
+            data = json.load(f)
+        ms = [c["ms"] for c in data["changes"]]
+        rendered = [c["rendered_ms"] for c in data["changes"]]
+        results.append({"name": name, "data": data, "description": s.fact("description." + name), "median": statistics.median(ms), "min": min(ms),
+                        "max": max(ms), "rendered": statistics.median(rendered),
+                        "peak": peak_kb([s.path(f"memory-{name}.txt")])})
+    changes = len(results[0]["data"]["changes"])
+    cores_note = "" if CORES == 2 else f" (this machine has {CORES} cores, not 2)"
+    out = ["## Live preview: from a setting change to the preview painted", "",
+           made_by("--preview") + ". `preview_bench`",
+           "(`bench/preview_bench.cpp`) renders a picture through the job with the window's preview",
+           "renderer (`PreviewRenderer`: `Request(job, path)`, then its `rendered` signal), shows the",
+           "result as the preview panel does (fitted into the preview box, smoothly scaled, set on a",
+           "label) and paints the label at once, offscreen. Each change is timed from the request to the",
+           "end of the label's paint; the next follows when it has been painted.",
+           "", "### Verdict", "",
+           "| target | measured (median) | result |", "| --- | --- | --- |"]
+    for r in results:
+        v = "met" if r["median"] < PREVIEW_MS else "not met"
+        out.append(f"| {r['description']}: setting change to preview painted under {PREVIEW_MS} ms, "
+                   f"median of {changes} changes, {CORES} cores{cores_note} | {r['median']:.0f} ms | **{v}** |")
+    out += busy_note(s.others(), "Each picture's changes ran one after the other, in one process;\n"
+                                 "a change that met a burst of other work shows as a slow one in the range.")
+    out += ["", "### Machine", "",
+            f"- {machine_line(s)}",
+            f"- preview_bench: `{s.fact('preview_bench')}`, Qt {run('qtpaths6', '--qt-version') or '6'}, platform offscreen",
+            "", "### Pictures, job and changes", "",
+            "The job (`bench/out/job-preview.ini`): the full job's layers on a picture limited to a width,",
+            "so that each change alters what is drawn:", ""]
+    out += code("ini", rel(read_text(s.fact("job"))))
+    out += ["",
+            f"{changes} changes, one setting each, in turn: the image watermark's opacity (50 %, 53 %, …), the",
+            "text size (one point larger) and the width (8 pixels more), each to a value not asked for",
+            "before, so no two requests are the same job. Before them, one render of the job as loaded",
+            "(the first look at the picture, timed but not counted). The engine is started as the window",
+            f"program starts it (libvips threads: one per core). Preview box {results[0]['data']['box']} pixels.",
+            ""]
+    out += code("sh", "\n".join(f"QT_QPA_PLATFORM=offscreen preview_bench --job job-preview.ini --changes {changes} "
+                                 f"{rel(r['data']['picture'])}" for r in results))
+    out += ["", "### Results", "",
+            "Milliseconds from the request to the end of the paint: median, fastest and slowest of the",
+            f"{changes} changes; \"rendered\": the median to the `rendered` signal (render and delivery, without",
+            "scaling and painting); the first render; peak memory of the process (GNU `time -v`).",
+            "",
+            "| picture | file | median (ms) | fastest–slowest (ms) | rendered (ms) | first render (ms) | shown | peak memory (MB) |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- |"]
+    for r in results:
+        d = r["data"]
+        out.append(f"| {r['description']} | `{rel(d['picture'])}` | {r['median']:.0f} | {r['min']:.0f}–{r['max']:.0f} | "
+                   f"{r['rendered']:.0f} | {d['first_ms']:.0f} | {d['changes'][0]['shown']} | {mb(r['peak'])} |")
+    out += ["", "Every change's time is in `bench/out/logs/preview/preview-*.json`."]
+    return out, [f"{r['name']}: median {r['median']:.0f} ms" for r in results]
+
+
 SECTIONS = {"compare": section_compare, "blur": section_blur, "full-job": section_full_job,
-            "window": section_window, "upload": section_upload}
+            "window": section_window, "upload": section_upload, "preview": section_preview}
 
 
 # ---------------------------------------------------------------------------

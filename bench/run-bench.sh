@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times Zamo beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Five sections, one
+# photos, checks every output, and writes bench/RESULTS.md. Six sections, one
 # script each (they run on their own too):
 #
 #   --compare    compare.sh: 500x500 centre crop, JPEG quality 80: zamo-batch beside
@@ -15,6 +15,8 @@
 #   --upload     upload.sh: the bare 500x500 job with zamo-batch --upload to an FTP server
 #                on 127.0.0.1 (tests/support/ftp_server.py), beside the job without upload
 #                and the job followed by curl -T or lftp mput of the outputs
+#   --preview    preview.sh: from a setting change to the live preview painted, on a
+#                12 MP JPEG and a 24 MP progressive JPEG (preview_bench)
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -28,12 +30,14 @@
 #   ZAMO_BATCH      the zamo-batch to measure (default: build/bin/zamo-batch under the repo)
 #   BLUR_BENCH      blur_bench (default: bench/blur_bench in the build folder of ZAMO_BATCH)
 #   WINDOW_BENCH    window_run_bench (default: bench/window_run_bench in that build folder)
+#   PREVIEW_BENCH   preview_bench (default: bench/preview_bench in that build folder)
 #   BENCH_COUNT     pictures of each size, 12 MP and 24 MP (default 20)
 #   BENCH_THREADS   threads for every tool (default: the number of cores)
 #   BENCH_RUNS      timed runs of each command (default 3), after BENCH_WARMUP (default 1)
 #   BLUR_REPS       repetitions of each blur measurement (default 5)
 #   WINDOW_COUNT    pictures in the window's run (default 200), WINDOW_RUNS rounds (default 4,
 #                   half of them starting with the window)
+#   PREVIEW_CHANGES setting changes a picture in the preview section (default 20)
 #   BENCH_FRAME     border frame for the full job, a 500x500 RGBA PNG (default: the first
 #                   such PNG in data/bk/, else one the script draws into bench/out/layers/)
 #   BENCH_LOGO      image watermark, an RGBA PNG (default: the first PNG in data/sy/, else
@@ -51,11 +55,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload)
+all=(compare blur full-job window upload preview)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;
