@@ -357,15 +357,20 @@ def section_blur(s):
     to_ms = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     rows = {}  # (kind, radius) -> {"wall", "cpu", "sd"}
     for b in data["benchmarks"]:
-        if b.get("run_type") != "aggregate":
-            continue
         kind, radius = b["run_name"].split("/")[:2]
-        row = rows.setdefault((kind, int(radius)), {})
+        row = rows.setdefault((kind, int(radius)), {"runs": []})
         unit = to_ms[b.get("time_unit", "ns")]
-        if b["aggregate_name"] == "median":
+        if b.get("run_type") != "aggregate":
+            row["runs"].append((b["real_time"] * unit, b["cpu_time"] * unit))
+        elif b["aggregate_name"] == "median":
             row["wall"], row["cpu"] = b["real_time"] * unit, b["cpu_time"] * unit
         elif b["aggregate_name"] == "stddev":
             row["sd"] = b["cpu_time"] * unit
+    for row in rows.values():  # one repetition: no aggregates
+        if "cpu" not in row and row["runs"]:
+            row["wall"] = statistics.median(w for w, _ in row["runs"])
+            row["cpu"] = statistics.median(c for _, c in row["runs"])
+    rows = {k: v for k, v in rows.items() if "cpu" in v}
     if not rows:
         sys.exit(f"report.py: no blur results in {s.path('blur.json')}")
     kinds = sorted({k for k, _ in rows})
