@@ -61,12 +61,15 @@ std::optional<ReleaseManifest> FindNewerRelease(const UpdaterSetup& setup) {
     return manifest;
 }
 
-std::string ArchivePath(const UpdaterSetup& setup) { return setup.workFolder + "/" + kArchiveName; }
+std::string ArchivePath(const UpdaterSetup& setup) {
+    return (std::filesystem::path(setup.workFolder) / kArchiveName).string();
+}
 
 std::optional<std::string> DownloadRelease(const UpdaterSetup& setup, const ReleaseManifest& manifest) {
     const std::string target = ArchivePath(setup);
     // A name of this run's own, so that nothing from an earlier run is mistaken for this download.
-    std::string temporary = setup.workFolder + "/." + kArchiveName + "-XXXXXX";
+    std::string temporary =
+        (std::filesystem::path(setup.workFolder) / (std::string(".") + kArchiveName + "-XXXXXX")).string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return std::nullopt;
     close(fd);
