@@ -7,19 +7,12 @@
 #include <fstream>
 #include <vector>
 
+#include "trimmed.h"
 #include "version_compare.h"
 
 namespace zamo {
 
 namespace {
-
-constexpr std::string_view kWhitespace = " \t\r\n";
-
-std::string_view Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
 
 std::optional<std::int64_t> ParseSize(std::string_view digits) {
     if (digits.empty() || digits.size() > 18 ||

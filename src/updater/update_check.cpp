@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "trimmed.h"
 #include "version_compare.h"
 
 namespace zamo {
@@ -37,9 +38,9 @@ std::optional<std::string> ReadInstalledVersion(const std::string& programFolder
     std::ifstream in(programFolder + "/" + kInstalledVersionFile, std::ios::binary);
     std::string line;
     if (!in || !std::getline(in, line)) return std::nullopt;
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return std::nullopt;
-    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    const std::string_view version = Trimmed(line);
+    if (version.empty()) return std::nullopt;
+    return std::string(version);
 }
 
 std::optional<ReleaseManifest> FetchReleaseManifest(const UpdaterSetup& setup) {

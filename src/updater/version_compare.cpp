@@ -4,16 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "trimmed.h"
+
 namespace zamo {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kWhitespace = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(kWhitespace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
-}
 
 // The numbers of a version without their leading zeros, kept as digits so
 // that no length overflows; nullopt unless every part is digits.
