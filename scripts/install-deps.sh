@@ -15,6 +15,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth x11-utils
   # uploads, and the FTP and SFTP servers the tests run against
   libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-paramiko openssl
+  # the updater's signed releases: libsodium checks them, minisign signs them (and the tests' keys)
+  libsodium-dev minisign
   # tests
   libgtest-dev googletest
   # benchmarks: the tools a user would pick instead, and the timers

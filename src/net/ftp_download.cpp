@@ -8,6 +8,25 @@
 
 namespace zamo {
 
+namespace {
+
+struct DownloadSink {
+    std::FILE* file = nullptr;
+    std::int64_t written = 0;
+    std::int64_t limit = 0;  // 0: none
+};
+
+// A short count ends the transfer with a write error.
+std::size_t WriteCapped(char* data, std::size_t size, std::size_t count, void* sinkPointer) {
+    auto* sink = static_cast<DownloadSink*>(sinkPointer);
+    const std::size_t bytes = size * count;
+    if (sink->limit > 0 && sink->written + std::int64_t(bytes) > sink->limit) return 0;
+    sink->written += std::int64_t(bytes);
+    return std::fwrite(data, 1, bytes, sink->file);
+}
+
+}  // namespace
+
 bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const std::string& localPath,
                  const FtpOptions& options) {
     CurlSession session(account, options);
@@ -24,8 +43,13 @@ bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const
         unlink(partPath.c_str());
         return false;
     }
+    DownloadSink sink{part, 0, options.maxDownloadBytes};
     session.Target(remotePath);
-    curl_easy_setopt(session.handle(), CURLOPT_WRITEDATA, part);
+    curl_easy_setopt(session.handle(), CURLOPT_WRITEFUNCTION, &WriteCapped);
+    curl_easy_setopt(session.handle(), CURLOPT_WRITEDATA, &sink);
+    // A server that announces a larger file is refused before the transfer starts.
+    if (options.maxDownloadBytes > 0)
+        curl_easy_setopt(session.handle(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxDownloadBytes));
     bool arrived = session.Perform() == CURLE_OK;
     arrived = std::fclose(part) == 0 && arrived;
     arrived = arrived && std::rename(partPath.c_str(), localPath.c_str()) == 0;

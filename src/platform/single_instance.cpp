@@ -5,10 +5,12 @@
 
 namespace zamo {
 
-QString SingleInstance::DefaultLockPath() {
+QString SingleInstance::DefaultLockPath() { return LockPathFor(QStringLiteral("zamo.lock")); }
+
+QString SingleInstance::LockPathFor(const QString& fileName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("zamo.lock"));
+    return QDir(folder).filePath(fileName);
 }
 
 SingleInstance::SingleInstance(const QString& lockPath) : lock_(std::make_unique<QLockFile>(lockPath)) {

@@ -16,6 +16,8 @@ public:
     bool acquired() const { return acquired_; }
 
     static QString DefaultLockPath();
+    // A lock file of that name in the user's runtime folder.
+    static QString LockPathFor(const QString& fileName);
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -35,6 +35,21 @@ TEST_F(FtpDownloadTest, AFailedDownloadLeavesNothingAndKeepsAnEarlierFile) {
     EXPECT_EQ(FilesIn(local_.path().string()), std::vector<std::string>{"kept.bin"});
 }
 
+TEST_F(FtpDownloadTest, AFileLargerThanTheLimitIsRefusedAndLeavesNothing) {
+    const std::string bytes = KnownBytes(200000);
+    PutOnServer("data.bin", bytes);
+    WriteText(local_ / "kept.bin", "earlier");
+    FtpOptions options = TestOptions();
+    options.maxDownloadBytes = bytes.size() - 1;
+    EXPECT_FALSE(FtpDownload(Account(), "data.bin", local_ / "kept.bin", options));
+    EXPECT_EQ(ReadText(local_ / "kept.bin"), "earlier");
+    EXPECT_EQ(FilesIn(local_.path().string()), std::vector<std::string>{"kept.bin"});
+
+    options.maxDownloadBytes = bytes.size();
+    ASSERT_TRUE(FtpDownload(Account(), "data.bin", local_ / "kept.bin", options));
+    EXPECT_EQ(ReadText(local_ / "kept.bin"), bytes);
+}
+
 class StallingServerDownloadTest : public LoopbackFtpTest {
 protected:
     StallingServerDownloadTest() : LoopbackFtpTest({.stall = FtpStall::Downloads}) {}

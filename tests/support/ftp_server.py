@@ -57,6 +57,7 @@ def main():
     parser.add_argument("--tls", metavar="CERTDIR")
     parser.add_argument("--stall", choices=["uploads", "downloads"])
     parser.add_argument("--no-mlsd", action="store_true")
+    parser.add_argument("--log", metavar="FILE", help="every command the server gets, one a line")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -81,6 +82,15 @@ def main():
         handler.use_sendfile = False
 
     config_logging(level=logging.WARNING)
+    if args.log:
+        # Commands are logged as they arrive, before the server answers them.
+        logger = logging.getLogger("pyftpdlib")
+        for stream in logger.handlers:
+            stream.setLevel(logging.WARNING)
+        commands = logging.FileHandler(args.log)
+        commands.setLevel(logging.DEBUG)
+        logger.addHandler(commands)
+        logger.setLevel(logging.DEBUG)
     server = FTPServer(("127.0.0.1", 0), handler)
     # The socket listens already: a client may connect as soon as the port is out.
     print(server.address[1], flush=True)
