@@ -8,6 +8,25 @@
 
 namespace zamo {
 
+namespace {
+
+struct Destination {
+    std::FILE* file = nullptr;
+    std::int64_t written = 0;
+    std::int64_t limit = 0;  // 0: no limit
+};
+
+// Returning less than it was given ends the transfer with a write error.
+std::size_t WriteCapped(char* data, std::size_t size, std::size_t count, void* target) {
+    auto* to = static_cast<Destination*>(target);
+    const std::size_t bytes = size * count;
+    to->written += std::int64_t(bytes);
+    if (to->limit > 0 && to->written > to->limit) return 0;
+    return std::fwrite(data, 1, bytes, to->file);
+}
+
+}  // namespace
+
 bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const std::string& localPath,
                  const FtpOptions& options) {
     CurlSession session(account, options);
@@ -25,7 +44,12 @@ bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const
         return false;
     }
     session.Target(remotePath);
-    curl_easy_setopt(session.handle(), CURLOPT_WRITEDATA, part);
+    Destination destination{part, 0, options.maxDownloadBytes};
+    // A server that announces a larger file is refused before the transfer.
+    if (options.maxDownloadBytes > 0)
+        curl_easy_setopt(session.handle(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxDownloadBytes));
+    curl_easy_setopt(session.handle(), CURLOPT_WRITEFUNCTION, &WriteCapped);
+    curl_easy_setopt(session.handle(), CURLOPT_WRITEDATA, &destination);
     bool arrived = session.Perform() == CURLE_OK;
     arrived = std::fclose(part) == 0 && arrived;
     arrived = arrived && std::rename(partPath.c_str(), localPath.c_str()) == 0;

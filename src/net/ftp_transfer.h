@@ -21,6 +21,7 @@ struct FtpOptions {
     long stallTimeoutSeconds = 30;    // under 1 byte/s for this long (averaged by libcurl over a few
                                       // seconds) ends a transfer; so does a server silent this long
     std::string caFile;               // extra certificate authority for TLS; empty: the system's
+    std::int64_t maxDownloadBytes = 0;  // a download that grows past this fails; 0: no limit
     // Once this turns true, an operation gives up at the next check, about once a
     // second: a window that closes need not wait out a slow server.
     std::shared_ptr<const std::atomic<bool>> abandon;
@@ -50,7 +51,7 @@ UploadResult FtpUpload(const FtpAccount& account, const std::string& localPath,
 std::string UploadErrorText(UploadStatus status);
 
 // Fetches `remotePath` into `localPath` (replaced whole, never left half
-// written). True when the file arrived.
+// written). True when the file arrived, within options.maxDownloadBytes.
 bool FtpDownload(const FtpAccount& account, const std::string& remotePath,
                  const std::string& localPath, const FtpOptions& options = {});
 

@@ -35,6 +35,18 @@ TEST_F(FtpDownloadTest, AFailedDownloadLeavesNothingAndKeepsAnEarlierFile) {
     EXPECT_EQ(FilesIn(local_.path().string()), std::vector<std::string>{"kept.bin"});
 }
 
+TEST_F(FtpDownloadTest, AFileLargerThanTheLimitIsRefusedAndLeavesNothing) {
+    const std::string bytes = KnownBytes(200000);
+    PutOnServer("big.bin", bytes);
+    FtpOptions options = TestOptions();
+    options.maxDownloadBytes = std::int64_t(bytes.size()) - 1;
+    EXPECT_FALSE(FtpDownload(Account(), "big.bin", local_ / "big.bin", options));
+    EXPECT_TRUE(FilesIn(local_.path().string()).empty());
+    options.maxDownloadBytes = std::int64_t(bytes.size());
+    ASSERT_TRUE(FtpDownload(Account(), "big.bin", local_ / "big.bin", options));
+    EXPECT_EQ(ReadText(local_ / "big.bin"), bytes);
+}
+
 class StallingServerDownloadTest : public LoopbackFtpTest {
 protected:
     StallingServerDownloadTest() : LoopbackFtpTest({.stall = FtpStall::Downloads}) {}
