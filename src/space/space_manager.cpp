@@ -94,6 +94,7 @@ void SpaceManagerWindow::BuildControls(const QString& adPage) {
 
     lSt_ = new QLabel(QStringLiteral("请先导入网络图片。"), this);
     lSt_->setObjectName(QStringLiteral("lSt"));
+    lSt_->setTextFormat(Qt::PlainText);
     lSt_->setGeometry(Px(120), Px(720), Px(12000), Px(300));
 
     list1_ = new QListWidget(this);
@@ -113,6 +114,7 @@ void SpaceManagerWindow::BuildControls(const QString& adPage) {
     picture_->setObjectName(QStringLiteral("picPreview"));
     picture_->setAlignment(Qt::AlignCenter);
     picture_->setWordWrap(true);
+    picture_->setTextFormat(Qt::PlainText);
     picture_->setAutoFillBackground(true);
     picture_->move(Px(kWebLeft), Px(kListTop));
     picture_->hide();
@@ -179,15 +181,15 @@ void SpaceManagerWindow::ShowPicture(int row) {
     InBackground(
         this,
         [space = space_, options = options_, work = work_, remote = *path, request, box] {
+            Preview preview{request, {}, QStringLiteral("无法从图片空间读取这个图片。")};
+            if (!work->isValid()) return preview;
             // The local copy lives only until it is decoded.
-            const std::string local = QDir(work->path()).filePath(QStringLiteral("preview-%1").arg(request)).toStdString();
-            Preview preview{request, {}, {}};
-            if (!FtpDownload(HostedAccount(space), remote, local, options)) {
-                preview.error = QStringLiteral("无法从图片空间读取这个图片。");
+            const QString local = QDir(work->path()).filePath(QStringLiteral("preview-%1").arg(request));
+            if (!FtpDownload(HostedAccount(space), remote, QFile::encodeName(local).toStdString(), options))
                 return preview;
-            }
-            const Result<RgbPixels> pixels = LoadFittedPicture(local, box.width(), box.height());
-            QFile::remove(QString::fromStdString(local));
+            const Result<RgbPixels> pixels =
+                LoadFittedPicture(QFile::encodeName(local).toStdString(), box.width(), box.height());
+            QFile::remove(local);
             if (!pixels) {
                 preview.error = QStringLiteral("无法显示这个图片：") + FromUtf8(pixels.error().description) + "。";
                 return preview;

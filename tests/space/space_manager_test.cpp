@@ -163,6 +163,24 @@ private Q_SLOTS:
         QVERIFY(!QDir(work).exists());
     }
 
+    void aFileThatIsNoPictureIsNeverShownAsAPage() {
+        QFile page(QDir(Folder()).filePath("page.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<img src=x onerror=alert(1)><b>bold</b>");
+        page.close();
+        auto w = Window();
+        Import(*w);
+        const int row = int(Lines(*w).indexOf(kWeb + "page.htm"));
+        QVERIFY(row >= 0);
+        QSignalSpy shown(w.get(), &SpaceManagerWindow::previewShown);
+        List(*w)->setCurrentRow(row);
+        QVERIFY(shown.wait(30000));
+        auto* picture = Control<QLabel>(w.get(), "picPreview");
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(picture->text(), QStringLiteral("无法显示这个图片：不是可以识别的图片格式。"));
+        QCOMPARE(picture->textFormat(), Qt::PlainText);
+    }
+
     void copyPutsTheSelectedAddressesOneALine() {
         auto w = Window();
         Import(*w);
