@@ -13,6 +13,8 @@ packages=(
   fonts-wqy-microhei fonts-arphic-uming fontconfig
   # the window program
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth x11-utils
+  # trying windows by hand under Xvfb: clicks and keys
+  xdotool
   # uploads, and the FTP and SFTP servers the tests run against
   libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-paramiko openssl
   # the updater's signed releases: libsodium checks them, minisign signs them (and the tests' keys)

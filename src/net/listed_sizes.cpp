@@ -15,12 +15,19 @@ FolderListing SummariseListing(const std::vector<ListedEntry>& entries, const st
     std::size_t i = 0;
     for (const ListedEntry& entry : entries) {
         const std::string& name = entry.name;
+        const std::int32_t kilobytes = KilobytesHalfEven(entry.bytes);
         const bool text = name.size() >= 3 && name.compare(name.size() - 3, 3, "txt") == 0;
-        if (!text) listing.webAddresses.push_back(hostedWebAddress + webFolder + "/" + name);
-        if (i < listing.sizes.size()) listing.sizes[i] = KilobytesHalfEven(entry.bytes);
+        if (!text) listing.pictures.push_back({name, hostedWebAddress + webFolder + "/" + name, kilobytes, i});
+        if (i < listing.sizes.size()) listing.sizes[i] = kilobytes;
         ++i;
     }
     return listing;
+}
+
+std::vector<std::string> WebAddresses(const FolderListing& listing) {
+    std::vector<std::string> addresses;
+    for (const ListedPicture& picture : listing.pictures) addresses.push_back(picture.webAddress);
+    return addresses;
 }
 
 double UsedMegabytes(const ListedSizes& sizes) {

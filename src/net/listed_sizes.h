@@ -16,16 +16,28 @@ using ListedSizes = std::array<std::int32_t, 1001>;
 // bytes / 1024 rounded to the nearest whole number, halves to even.
 std::int32_t KilobytesHalfEven(std::int64_t bytes);
 
+// One entry of a listing that the space manager shows, its size kept with it.
+struct ListedPicture {
+    std::string name;
+    std::string webAddress;      // hostedWebAddress + webFolder + "/" + name
+    std::int32_t kilobytes = 0;
+    std::size_t entry = 0;       // position in the listing: the index of its size in ListedSizes
+    bool operator==(const ListedPicture&) const = default;
+};
+
 struct FolderListing {
-    std::vector<std::string> webAddresses;  // one per entry whose name does not end in "txt"
+    std::vector<ListedPicture> pictures;  // one per entry whose name does not end in "txt"
     ListedSizes sizes{};
 };
 
-// hostedWebAddress + webFolder + "/" + name for the pictures, and every
-// entry's size (text files included) in listing order; entries past 1000
-// still get their address but no size.
+// The pictures with their web addresses, and every entry's size (text files
+// included) in listing order; entries past 1000 are pictures still but have
+// no place in the sizes.
 FolderListing SummariseListing(const std::vector<ListedEntry>& entries, const std::string& hostedWebAddress,
                                const std::string& webFolder);
+
+// The pictures' web addresses in listing order.
+std::vector<std::string> WebAddresses(const FolderListing& listing);
 
 // Sum over entries 0..999 of each size / 1024, in megabytes.
 double UsedMegabytes(const ListedSizes& sizes);

@@ -1,27 +1,12 @@
 #include "upload_space.h"
 
 #include <QDir>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include "in_background.h"
 #include "listed_sizes.h"
+#include "space_contents.h"
 
 namespace zamo {
-namespace {
-
-// Runs `work` on a worker and hands its result to `done` on the window's thread.
-template <typename Work, typename Done>
-void InBackground(QObject* owner, Work work, Done done) {
-    using T = decltype(work());
-    auto* watcher = new QFutureWatcher<T>(owner);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, owner, [watcher, done] {
-        done(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
-}
-
-}  // namespace
 
 UploadSpace::UploadSpace(QObject* parent) : QObject(parent) { AbandonTransfers(); }
 
@@ -51,11 +36,8 @@ void UploadSpace::Measure() {
     InBackground(
         this,
         [space = hosted_, options = options_] {
-            const std::string folder = PersonalFolder(space);
-            const auto entries = FtpListFolder(HostedAccount(space), kHostedRoot + folder, options);
-            return UsedMegabytes(SummariseListing(entries.value_or(std::vector<ListedEntry>{}),
-                                                  space.hostedWebAddress, folder)
-                                     .sizes);
+            // An unreachable server counts as an empty folder.
+            return UsedMegabytes(ListPersonalFolder(space, options).value_or(FolderListing{}).sizes);
         },
         [this](double used) { Q_EMIT measured(used, SpaceIsFull(used, capacity_.toStdString())); });
 }

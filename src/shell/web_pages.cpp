@@ -16,6 +16,7 @@ QString WebPagePath(const QString& programFolder, WebPage page) {
         case WebPage::MoreBorders: name = "borders.html"; break;
         case WebPage::MatrixHelp: name = "matrix.html"; break;
         case WebPage::UploadHelp: name = "upload.html"; break;
+        case WebPage::SpaceAd: name = "space.html"; break;
     }
     return QDir(programFolder).filePath(QStringLiteral("web/") + QString::fromLatin1(name));
 }

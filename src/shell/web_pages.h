@@ -6,7 +6,7 @@
 
 namespace zamo {
 
-enum class WebPage { Welcome, Toolbox, Home, Forum, Download, Promotions, MoreBorders, MatrixHelp, UploadHelp };
+enum class WebPage { Welcome, Toolbox, Home, Forum, Download, Promotions, MoreBorders, MatrixHelp, UploadHelp, SpaceAd };
 
 // Full path of the page under `programFolder`.
 QString WebPagePath(const QString& programFolder, WebPage page);

@@ -36,7 +36,7 @@ TEST_P(FtpListFolderTest, ListsNamesAndSizesTheHostedSummaryReads) {
         EXPECT_EQ(listing.sizes[i], KilobytesHalfEven(files.at(name))) << name;
         if (name != "cap.txt") pictures.push_back("http://host/User/me/" + name);
     }
-    EXPECT_EQ(listing.webAddresses, pictures);
+    EXPECT_EQ(WebAddresses(listing), pictures);
     std::vector<std::int32_t> pictureSizes;
     for (std::size_t i = 0; i < entries->size(); ++i)
         if ((*entries)[i].name != "cap.txt") pictureSizes.push_back(listing.sizes[i]);

@@ -23,20 +23,22 @@ TEST(SpaceIsFullTest, FullOnceTheWholeMegabytesReachTheCapacity) {
 
 TEST(SummariseListingTest, CapacityFileHasASizeButNoAddress) {
     const FolderListing listing = SummariseListing({{"cap.txt", 1536, false}}, "http://host/", "User/me");
-    EXPECT_TRUE(listing.webAddresses.empty());
+    EXPECT_TRUE(listing.pictures.empty());
     EXPECT_EQ(listing.sizes[0], 2);
     const FolderListing withPicture =
         SummariseListing({{"cap.txt", 1536, false}, {"a b.jpg", 2560, false}}, "http://host/", "User/me");
-    EXPECT_EQ(withPicture.webAddresses, std::vector<std::string>{"http://host/User/me/a b.jpg"});
+    EXPECT_EQ(WebAddresses(withPicture), std::vector<std::string>{"http://host/User/me/a b.jpg"});
     EXPECT_EQ(withPicture.sizes[1], 2);
+    // The picture keeps its own size and the place of that size, not the capacity file's.
+    EXPECT_EQ(withPicture.pictures.front(), (ListedPicture{"a b.jpg", "http://host/User/me/a b.jpg", 2, 1}));
 }
 
 TEST(SummariseListingTest, AddressesForAllSizesForTheFirstThousandAndOne) {
     std::vector<ListedEntry> entries;
     for (int i = 0; i < 1005; ++i) entries.push_back({"p" + std::to_string(i) + ".jpg", 1024, false});
     const FolderListing listing = SummariseListing(entries, "http://host/", "User/me");
-    ASSERT_EQ(listing.webAddresses.size(), 1005u);
-    EXPECT_EQ(listing.webAddresses[1004], "http://host/User/me/p1004.jpg");
+    ASSERT_EQ(listing.pictures.size(), 1005u);
+    EXPECT_EQ(listing.pictures[1004].webAddress, "http://host/User/me/p1004.jpg");
     for (std::size_t i = 0; i < listing.sizes.size(); ++i) ASSERT_EQ(listing.sizes[i], 1) << i;
     // Entry 1000 has a size, but only 0..999 count as used.
     EXPECT_DOUBLE_EQ(UsedMegabytes(listing.sizes), 1000.0 / 1024.0);

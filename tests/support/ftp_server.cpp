@@ -11,7 +11,10 @@ namespace {
 
 std::vector<std::string> ScriptArguments(const FtpServerOptions& options, const std::string& workDir) {
     std::vector<std::string> args{kSystemPython, ZAMO_FTP_SERVER_SCRIPT, "--root", options.root};
-    for (const FtpUser& user : options.users) args.insert(args.end(), {"--user", user.name + ":" + user.password});
+    for (const FtpUser& user : options.users) {
+        args.insert(args.end(), {"--user", user.name + ":" + user.password});
+        if (!user.permissions.empty()) args.insert(args.end(), {"--perm", user.name + ":" + user.permissions});
+    }
     if (options.tls) args.insert(args.end(), {"--tls", workDir});
     if (options.stall == FtpStall::Uploads) args.insert(args.end(), {"--stall", "uploads"});
     if (options.stall == FtpStall::Downloads) args.insert(args.end(), {"--stall", "downloads"});

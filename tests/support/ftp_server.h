@@ -12,6 +12,9 @@ namespace zamo::test {
 struct FtpUser {
     std::string name;
     std::string password;
+    // pyftpdlib's permission letters; empty: full rights. "elr" may list and
+    // read but not delete or write.
+    std::string permissions{};
 };
 
 enum class FtpStall {
@@ -22,7 +25,7 @@ enum class FtpStall {
 
 struct FtpServerOptions {
     std::string root{};               // every user's home folder
-    std::vector<FtpUser> users{};     // full rights in root
+    std::vector<FtpUser> users{};     // each with its permissions in root
     bool tls = false;                 // require explicit TLS (AUTH TLS) with a throw-away certificate
     FtpStall stall = FtpStall::None;
     bool mlsd = true;                 // false: the server answers MLSD with "500 not understood"

@@ -54,6 +54,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--user", action="append", default=[], help="name:password")
+    parser.add_argument("--perm", action="append", default=[],
+                        help="name:permissions in pyftpdlib's letters, for a user with less than full rights")
     parser.add_argument("--tls", metavar="CERTDIR")
     parser.add_argument("--stall", choices=["uploads", "downloads"])
     parser.add_argument("--no-mlsd", action="store_true")
@@ -61,9 +63,10 @@ def main():
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
+    rights = dict(entry.split(":", 1) for entry in args.perm)
     for user in args.user:
         name, password = user.split(":", 1)
-        authorizer.add_user(name, password, args.root, perm="elradfmwMT")
+        authorizer.add_user(name, password, args.root, perm=rights.get(name, "elradfmwMT"))
 
     base = TLS_FTPHandler if args.tls else FTPHandler
     handler = type("TestHandler", (base,), {"proto_cmds": dict(base.proto_cmds)})

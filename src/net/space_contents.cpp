@@ -1,0 +1,50 @@
+#include "space_contents.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zamo {
+
+std::optional<FolderListing> ListPersonalFolder(const HostedSpace& space, const FtpOptions& options) {
+    const std::string folder = PersonalFolder(space);
+    const auto entries = FtpListFolder(HostedAccount(space), kHostedRoot + folder, options);
+    if (!entries) return std::nullopt;
+    return SummariseListing(*entries, space.hostedWebAddress, folder);
+}
+
+std::string GeneralNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+std::optional<std::string> UsageLine(std::size_t pictures, const ListedSizes& sizes, const std::string& capacity) {
+    const char* begin = capacity.c_str();
+    char* end = nullptr;
+    const double cap = std::strtod(begin, &end);
+    // The whole text must be the number; "0" would divide by zero.
+    if (end == begin || *end != '\0' || !std::isfinite(cap) || cap <= 0) return std::nullopt;
+    const double used = std::floor(UsedMegabytes(sizes));
+    return "您的空间共有" + std::to_string(pictures) + "个图片，占" + GeneralNumber(used) + "M空间，占" + capacity +
+           "M空间的" + GeneralNumber(used / cap * 100) + "%";
+}
+
+std::string PictureCaption(const ListedPicture& picture) {
+    return "Zamo图片空间管理 - 图片URL:" + picture.webAddress + "   大小:" + std::to_string(picture.kilobytes) + "K";
+}
+
+std::optional<std::string> PicturePath(const HostedSpace& space, const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\\r\n") != std::string::npos)
+        return std::nullopt;
+    return kHostedRoot + PersonalFolder(space) + "/" + name;
+}
+
+void RemovePicture(FolderListing& listing, std::size_t index) {
+    if (index >= listing.pictures.size()) return;
+    const std::size_t entry = listing.pictures[index].entry;
+    if (entry < listing.sizes.size()) listing.sizes[entry] = 0;
+    listing.pictures.erase(listing.pictures.begin() + std::ptrdiff_t(index));
+}
+
+}  // namespace zamo

@@ -1,0 +1,97 @@
+#include "loopback_ftp.h"
+#include "space_contents.h"
+
+namespace zamo::test {
+namespace {
+
+// Sizes of a listing whose entries are `kilobytes`, in order.
+ListedSizes Sizes(std::initializer_list<std::int32_t> kilobytes) {
+    ListedSizes sizes{};
+    std::size_t i = 0;
+    for (const std::int32_t k : kilobytes) sizes[i++] = k;
+    return sizes;
+}
+
+TEST(UsageLineTest, WholeMegabytesAgainstTheCapacity) {
+    struct Case {
+        std::size_t pictures;
+        ListedSizes sizes;
+        std::string capacity;
+        std::optional<std::string> line;
+    };
+    const std::vector<Case> cases{
+        {3, Sizes({0, 400, 400, 400}), "1000", "您的空间共有3个图片，占1M空间，占1000M空间的0.1%"},
+        {3, Sizes({0, 400, 400, 400}), "3", "您的空间共有3个图片，占1M空间，占3M空间的33.3333333333333%"},
+        {1, Sizes({2048}), "16", "您的空间共有1个图片，占2M空间，占16M空间的12.5%"},
+        {2, Sizes({1023, 1023}), "1", "您的空间共有2个图片，占1M空间，占1M空间的100%"},
+        {0, Sizes({}), "1000", "您的空间共有0个图片，占0M空间，占1000M空间的0%"},
+        {3, Sizes({0, 400, 400, 400}), "0", std::nullopt},
+        {3, Sizes({0, 400, 400, 400}), "", std::nullopt},
+        {3, Sizes({0, 400, 400, 400}), "abc", std::nullopt},
+        {3, Sizes({0, 400, 400, 400}), "1000M", std::nullopt},
+        {3, Sizes({0, 400, 400, 400}), "-5", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsageLine(c.pictures, c.sizes, c.capacity), c.line) << c.capacity;
+}
+
+TEST(GeneralNumberTest, FifteenDigitsWithoutTrailingZeros) {
+    const std::vector<std::pair<double, std::string>> cases{
+        {0, "0"}, {0.1, "0.1"}, {12.5, "12.5"}, {100.0 / 3, "33.3333333333333"}, {250, "250"}, {2.0 / 3, "0.666666666666667"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(GeneralNumber(value), text) << value;
+}
+
+TEST(PicturePathTest, InsideThePersonalFolderOnly) {
+    const HostedSpace space{"host", "http://host/", "me"};
+    EXPECT_EQ(PicturePath(space, "照片 #1.jpg"), "wwwroot/User/me/照片 #1.jpg");
+    for (const std::string name : {"", ".", "..", "../cap.txt", "a/b.jpg", "a\\b.jpg", "a.jpg\r\nRMD x", "a\n"})
+        EXPECT_EQ(PicturePath(space, name), std::nullopt) << name;
+}
+
+TEST(PictureCaptionTest, AddressAndKilobytes) {
+    EXPECT_EQ(PictureCaption({"a.jpg", "http://host/User/me/a.jpg", 400, 1}),
+              "Zamo图片空间管理 - 图片URL:http://host/User/me/a.jpg   大小:400K");
+}
+
+TEST(RemovePictureTest, TakesThePicturesOwnSizeOutOfTheCount) {
+    // The capacity file comes first: the picture at line 0 is entry 1.
+    FolderListing listing = SummariseListing(
+        {{"cap.txt", 10, false}, {"a.jpg", 1024 * 1024, false}, {"b.jpg", 2048 * 1024, false}}, "http://h/", "User/me");
+    RemovePicture(listing, 0);
+    ASSERT_EQ(listing.pictures.size(), 1u);
+    EXPECT_EQ(listing.pictures[0].name, "b.jpg");
+    EXPECT_EQ(listing.sizes[0], 0);  // 10 bytes round to 0 KB
+    EXPECT_EQ(listing.sizes[1], 0);
+    EXPECT_EQ(listing.sizes[2], 2048);
+    RemovePicture(listing, 5);  // no such line: nothing changes
+    EXPECT_EQ(listing.pictures.size(), 1u);
+    EXPECT_DOUBLE_EQ(UsedMegabytes(listing.sizes), 2.0);
+}
+
+class ListPersonalFolderTest : public LoopbackFtpTest {
+protected:
+    ListPersonalFolderTest() : LoopbackFtpTest({.users = {{kHostedUser, kHostedPassword}}}) {}
+    HostedSpace Space() const { return {server_.host(), "http://space.test/", "me"}; }
+};
+
+TEST_F(ListPersonalFolderTest, PicturesWithTheirSizesAndTheUsageLine) {
+    PutOnServer("wwwroot/User/me/cap.txt", "1000\r\n");
+    for (const char* name : {"a.jpg", "b.png", "照片 c.gif"}) PutOnServer(std::string("wwwroot/User/me/") + name, KnownBytes(409600));
+    const auto listing = ListPersonalFolder(Space(), TestOptions());
+    ASSERT_TRUE(listing.has_value());
+    ASSERT_EQ(listing->pictures.size(), 3u);
+    for (const ListedPicture& picture : listing->pictures) {
+        EXPECT_EQ(picture.kilobytes, 400) << picture.name;
+        EXPECT_EQ(picture.webAddress, "http://space.test/User/me/" + picture.name);
+        EXPECT_EQ(listing->sizes[picture.entry], 400) << picture.name;
+    }
+    EXPECT_EQ(UsageLine(listing->pictures.size(), listing->sizes, "1000"),
+              "您的空间共有3个图片，占1M空间，占1000M空间的0.1%");
+}
+
+TEST_F(ListPersonalFolderTest, AServerThatIsDownListsNothing) {
+    const HostedSpace down{LoopbackHost(ClosedPort()), "http://space.test/", "me"};
+    EXPECT_EQ(ListPersonalFolder(down, TestOptions()), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zamo::test
