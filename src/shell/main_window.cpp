@@ -32,6 +32,7 @@
 #include "program_folder.h"
 #include "settings_store.h"
 #include "skins.h"
+#include "space/space_manager.h"
 #include "tip_line.h"
 #include "web_pages.h"
 #include "wheel_to_arrow.h"
@@ -162,6 +163,11 @@ void MainWindow::ConnectCommands() {
     on("mNToday", [this] { ShowToolbox(); });
     on("mTOption", [this] { OpenOptions(); });
     on("mSetFtp", [this] { OpenUploadSettings(); });
+    on("mNMySpace", [this] {
+        ShowTip(QString::fromUtf8(kSpaceManagerTip));
+        OpenSpaceManager(this, upload_.hosted(), upload_.spaceCapacity(), WebPagePath(programFolder_, WebPage::SpaceAd),
+                         upload_.options());
+    });
     connect(&upload_, &UploadSpace::measured, this, [this](double, bool full) { SpaceMeasured(full); });
     for (const SkinItem& skin : SkinMenuItems()) {
         const int number = skin.number;
