@@ -33,6 +33,7 @@
 #include "settings_keys.h"
 #include "settings_store.h"
 #include "batch/job_fields.h"
+#include "platform/in_background.h"
 #include "platform/twips.h"
 
 namespace zamo {
@@ -344,16 +345,22 @@ void ChooserDialog::previewCurrentFile() {
     const QString path = folder_ + QLatin1Char('/') + fileModel_->fileName(current);
     if (path == previewed_) return;
     previewed_ = path;
-    const QImage preview = ChooserPreview(job_, path, image1_->size());
-    if (preview.isNull()) {
-        image1_->clear();
-    } else {
-        const QImage shown = preview.width() > image1_->width() || preview.height() > image1_->height()
-                                 ? preview.scaled(image1_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                 : preview;
-        image1_->setPixmap(QPixmap::fromImage(shown));
-    }
     label1_->setText(Said(path));
+    // A large picture must not hold up the dialog: it decodes on a worker and
+    // shows unless the user has picked another file meanwhile.
+    InBackground(
+        this, [job = job_, path, size = image1_->size()] { return ChooserPreview(job, path, size); },
+        [this, path](const QImage& preview) {
+            if (path != previewed_) return;
+            if (preview.isNull()) {
+                image1_->clear();
+                return;
+            }
+            const QImage shown = preview.width() > image1_->width() || preview.height() > image1_->height()
+                                     ? preview.scaled(image1_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                     : preview;
+            image1_->setPixmap(QPixmap::fromImage(shown));
+        });
 }
 
 void ChooserDialog::openSpecialFolder(int location) {

@@ -6,9 +6,7 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFutureWatcher>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +15,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "drop_files.h"
+#include "engine/fitted_picture.h"
+#include "platform/in_background.h"
 #include "platform/twips.h"
 #include "picture_info.h"
 #include "picture_name.h"
@@ -242,23 +241,18 @@ void ListPanel::ShowNeighbour(QLabel* label, int position) {
         label->clear();
         return;
     }
-    const QString path = list_.at(position);
+    const std::string path = list_.at(position).toStdString();
     const QSize box = label->size();
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, label, request] {
-        const QImage thumb = watcher->result();
-        watcher->deleteLater();
-        // An unreadable neighbour keeps the old thumbnail.
-        if (request == thumbnailRequests_[label] && !thumb.isNull()) label->setPixmap(QPixmap::fromImage(thumb));
-    });
-    watcher->setFuture(QtConcurrent::run([path, box] {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (!size.isValid()) return QImage();
-        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-        return reader.read();
-    }));
+    // Through the engine's loader: its trusted decoders and pixel limit guard the thumbnails too.
+    InBackground(
+        this, [path, box] { return LoadFittedPicture(path, box.width(), box.height()); },
+        [this, label, request](const Result<RgbPixels>& thumb) {
+            // An unreadable neighbour keeps the old thumbnail.
+            if (request != thumbnailRequests_[label] || !thumb) return;
+            const RgbPixels& p = thumb.value();
+            label->setPixmap(QPixmap::fromImage(
+                QImage(p.rgb.data(), p.width, p.height, p.width * 3, QImage::Format_RGB888).copy()));
+        });
 }
 
 void ListPanel::StoreNote() {

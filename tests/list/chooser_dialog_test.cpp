@@ -365,6 +365,8 @@ void ChooserDialogTest::previewOnFileClick() {
     QCOMPARE(label->text(), QStringLiteral("请选择目录或文件。"));
 
     ClickFile(*dialog, "red.jpg");
+    // The preview decodes on a worker; the dialog goes on meanwhile.
+    QTRY_VERIFY(!image->pixmap().isNull());
     const QImage shown = image->pixmap().toImage();
     QVERIFY(!shown.isNull());
     QVERIFY(shown.width() <= image->width() && shown.height() <= image->height());
@@ -374,7 +376,7 @@ void ChooserDialogTest::previewOnFileClick() {
     QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder + "/red.jpg");
 
     ClickFile(*dialog, "bad.png");
-    QVERIFY(image->pixmap().isNull());
+    QTRY_VERIFY(image->pixmap().isNull());
     QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder + "/bad.png");
 }
 
