@@ -28,11 +28,10 @@ std::optional<long long> ReadInteger(std::string_view s) {
     return v;
 }
 
+// Plain decimals, as a person writes them, that read back to the same value.
 template <class F>
 std::string FloatText(F v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return ShortestDecimalText(double(v), [v](double back) { return F(back) == v; });
 }
 
 bool ToMatrix(std::string_view s, double min, double max, ColorMatrix& out) {

@@ -119,6 +119,15 @@ Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path) {
         if (!IsIdentity(job.colorMatrix)) image = ApplyColorMatrix(image, job.colorMatrix);
         if (image.bands() == 4) image = image.flatten(VImage::option()->set("background", kWhite));
 
+        // A start point that puts the picture wholly off the canvas leaves the
+        // canvas blank; the image library refuses such an embedding.
+        const RectI& d = plan.destination;
+        if (d.x >= plan.canvasWidth || d.y >= plan.canvasHeight || d.x + d.width <= 0 || d.y + d.height <= 0) {
+            return VImage::black(plan.canvasWidth, plan.canvasHeight)
+                .new_from_image({255.0, 255.0, 255.0})
+                .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+                .copy_memory();
+        }
         VImage canvas = image.embed(plan.destination.x, plan.destination.y, plan.canvasWidth,
                                     plan.canvasHeight,
                                     VImage::option()

@@ -10,13 +10,13 @@
 #include <QTextBrowser>
 
 #include "atomic_file.h"
-#include "chooser_dialog.h"
 #include "job/job_panel.h"
 #include "job_file.h"
 #include "list_panel.h"
 #include "main_window.h"
 #include "preview_panel.h"
 #include "program_folder.h"
+#include "shell/choosers.h"
 
 namespace zamo {
 namespace {
@@ -78,46 +78,17 @@ void MainWindow::Step(int step) {
 
 void MainWindow::AddPictures() {
     ShowTip(QStringLiteral("【提示】选择要添加的图片,可多选。"));
-    JobSettings job = model_.job();
-    ChooserDialog dialog(kChoosePictures, job, store_, QString::fromStdString(job.lastFolder), this);
-    dialog.setPrompt(QStringLiteral("选择要添加的图片,可多选。"));
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    model_.Replace(job, JobChange::Output);
-    listPanel_->AddPictures(chosen ? dialog.chosenPictures() : QStringList());
+    listPanel_->AddPictures(zamo::ChoosePictures(model_, store_, this));
 }
 
 void MainWindow::AddFolder() {
     ShowTip(QStringLiteral("【提示】请选择文件夹,该文件夹内所有图片将被添加。"));
-    JobSettings job = model_.job();
-    ChooserDialog dialog(kChooseFolder, job, store_, QString::fromStdString(job.lastFolder), this);
-    dialog.setPrompt(QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"));
-    dialog.setFilesEnabled(false);
-    dialog.setPreviewVisible(false);
-    dialog.exec();
-    model_.Replace(job, JobChange::Output);
-    listPanel_->AddFolder(QString::fromStdString(job.lastFolder));
+    listPanel_->AddFolder(ChooseFolderOfPictures(model_, store_, this));
 }
 
-void MainWindow::ChooseOutputFolder() {
-    JobSettings job = model_.job();
-    ChooserDialog dialog(kChooseFolder, job, store_, QString::fromStdString(job.outputFolder), this);
-    dialog.setPrompt(QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"));
-    dialog.setFilesEnabled(false);
-    dialog.setPreviewVisible(false);
-    dialog.exec();
-    if (!job.lastFolder.empty()) job.outputFolder = job.lastFolder;
-    model_.Replace(job, JobChange::Output);
-}
+void MainWindow::ChooseOutputFolder() { zamo::ChooseOutputFolder(model_, store_, this); }
 
-void MainWindow::ChooseWatermark() {
-    JobSettings job = model_.job();
-    ChooserDialog dialog(kChooseWatermark, job, store_, QDir(programFolder_).filePath(QStringLiteral("sy")), this);
-    dialog.setPrompt(QStringLiteral("请选择要添加的水印图片。"));
-    dialog.setTransparencyVisible(true);
-    connect(&dialog, &ChooserDialog::watermarkCancelled, this, [&job] { job.imageWatermark = false; });
-    dialog.exec();
-    model_.Replace(job, JobChange::Image);
-}
+void MainWindow::ChooseWatermark() { zamo::ChooseWatermark(model_, store_, programFolder_, this); }
 
 void MainWindow::FullScreenPreview() {
     if (job().sizeMode == kCustomSize &&

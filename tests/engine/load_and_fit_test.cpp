@@ -124,6 +124,19 @@ TEST_F(LoadAndFitTest, StartPointLeavesAWhiteStripAndClipsAtTheFarEdges) {
     EXPECT_TRUE(RegionIs(canvas, 20, 30, 180, 70, kBlue, 0));
 }
 
+TEST_F(LoadAndFitTest, AStartPointOffTheCanvasLeavesItBlank) {
+    for (const auto& [x, y] : {std::pair{-100000.0f, 0.0f}, {0.0f, 100000.0f}, {200.0f, 0.0f}, {-200.0f, -100.0f}}) {
+        JobSettings job = Preset(kCustomSize, 200, 100);
+        job.pictureStartX = x;
+        job.pictureStartY = y;
+        const auto canvas = Fit(test::Solid(400, 200, kBlue), job);
+        ASSERT_EQ(canvas.width(), 200) << x << "," << y;
+        ASSERT_EQ(canvas.height(), 100) << x << "," << y;
+        EXPECT_EQ(canvas.bands(), 3);
+        EXPECT_TRUE(RegionIs(canvas, 0, 0, 200, 100, kWhite, 0)) << x << "," << y;
+    }
+}
+
 TEST_F(LoadAndFitTest, ColourMatrixAppliesToThePictureNotTheBackground) {
     JobSettings job = Preset(kCustomSize, 100, 100);
     job.pictureStartX = 50;

@@ -26,6 +26,7 @@
 #include "picture_list.h"
 #include "settings_store.h"
 
+#include "chooser_driver.h"
 #include "widget_lookup.h"
 
 using namespace zamo;
@@ -66,34 +67,6 @@ struct Session {
 };
 
 // Waits until the file list shows `names`, in that order.
-bool WaitForFiles(ChooserDialog& dialog, const QStringList& names) {
-    if (QTest::qWaitFor([&] { return dialog.fileNames() == names; })) return true;
-    qWarning() << "the file list shows" << dialog.fileNames();
-    return false;
-}
-
-// The centre of `name`'s row in the file list, once it is laid out.
-QPoint FileRow(ChooserDialog& dialog, const QString& name) {
-    auto* view = Control<QListView>(&dialog, "File1");
-    const int row = int(dialog.fileNames().indexOf(name));
-    if (row < 0) qFatal("%s is not listed", qPrintable(name));
-    const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
-    view->scrollTo(index);
-    return view->visualRect(index).center();
-}
-
-// A double click as the platform delivers it: press, release, double-click, release.
-void DoubleClick(QWidget* widget, QPoint at) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-}
-
-void ClickFile(ChooserDialog& dialog, const QString& name, Qt::KeyboardModifiers modifiers = {}) {
-    auto* view = Control<QListView>(&dialog, "File1");
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, FileRow(dialog, name));
-}
-
 // A point on `folder`'s name in the folder list, scrolled into view.
 QPoint FolderRow(ChooserDialog& dialog, const QString& folder) {
     auto* tree = Control<QTreeView>(&dialog, "Dir1");

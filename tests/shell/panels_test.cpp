@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,12 @@ private:
         const QString path = dir_.filePath(name);
         test::Solid(width, height, colour).write_to_file(path.toStdString().c_str());
         return path;
+    }
+    // "150" and "150.0" are the same number to a box.
+    static QString NumberOrText(const QString& text) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        return ok ? QString::number(v) : text;
     }
     static bool WaitShown(QSignalSpy& spy) { return spy.wait(10000) || !spy.isEmpty(); }
     static QLabel* Image(MainWindow& w) { return w.findChild<QLabel*>("imgM"); }
@@ -230,32 +237,78 @@ private Q_SLOTS:
         QVERIFY(!panel->isVisible());
     }
 
-    void savedPresetGivesTheSameJobAndTheSameOutputAsZamoBatch() {
+    // Each row sets controls as a user would ("name=value": a box's text, a
+    // list's entry, a switch, a bar's position), saves the job, loads it into
+    // another window, and runs both that window and zamo-batch on the file.
+    void savedJobsComeBackAndRunAlikeInZamoBatch_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QStringList>("lines");  // what the job file must hold
+        QTest::newRow("preset and names") << QStringList{"cmbSize=1", "chkRM=1", "txtFileName=shop_", "txtNum=3",
+                                                         "cmbEncode=PNG", "txtXp=12"}
+                                          << QStringList{"sizeMode=1", "rename=1", "digits=3", "pictureStartX=12"};
+        QTest::newRow("largest values") << QStringList{"cmbSize=7", "txtW=16383", "txtH=1", "txtAlpha=150",
+                                                       "txtSize=1000", "txtNum=100", "hscSY=20", "txtXp=-100000",
+                                                       "txtYp=100000"}
+                                        << QStringList{"width=16383", "watermarkOpacity=150", "textSize=1000",
+                                                       "digits=100", "imageScale=5", "pictureStartX=-100000"};
+        QTest::newRow("smallest values") << QStringList{"cmbSize=7", "txtW=1", "txtH=1", "txtAlpha=0", "txtSize=1",
+                                                        "txtNum=0", "hscSY=-20", "cmbEncode=BMP"}
+                                         << QStringList{"width=1", "watermarkOpacity=0", "textSize=1", "digits=0",
+                                                        "imageScale=0.050000012", "outputFormat=BMP"};
+        QTest::newRow("fractions and colours") << QStringList{"txtAlpha=35.5", "txtRGB_0=2.5", "txtRGB_1=0",
+                                                              "txtXp=0.25", "cmbSize=3"}
+                                               << QStringList{"watermarkOpacity=35.5", "pictureStartX=0.25"};
+    }
+
+    void savedJobsComeBackAndRunAlikeInZamoBatch() {
+        QFETCH(QStringList, settings);
+        QFETCH(QStringList, lines);
         auto first = Window();
-        first->findChild<QComboBox*>("cmbSize")->setCurrentIndex(1);
-        first->findChild<QCheckBox*>("chkRM")->setChecked(true);
-        first->findChild<QLineEdit*>("txtFileName")->setText("shop_");
-        first->findChild<QLineEdit*>("txtNum")->setText("3");
-        first->findChild<QComboBox*>("cmbEncode")->setCurrentText("PNG");
-        first->findChild<QLineEdit*>("txtXp")->setText("12");
-        const QString preset = dir_.filePath("preset.ini");
-        QVERIFY(first->SaveJobFile(preset));
+        for (const QString& setting : settings) {
+            const QString name = setting.section('=', 0, 0), value = setting.section('=', 1);
+            QObject* control = first->findChild<QObject*>(name);
+            QVERIFY2(control, qPrintable(name));
+            if (auto* box = qobject_cast<QLineEdit*>(control)) box->setText(value);
+            else if (auto* list = qobject_cast<QComboBox*>(control)) {
+                bool isIndex = false;
+                const int index = value.toInt(&isIndex);
+                isIndex ? list->setCurrentIndex(index) : list->setCurrentText(value);
+            } else if (auto* check = qobject_cast<QCheckBox*>(control)) check->setChecked(value == "1");
+            else if (auto* bar = qobject_cast<QScrollBar*>(control)) bar->setValue(value.toInt());
+            else QFAIL(qPrintable("no way to set " + name));
+        }
+        const QString round = QString::number(round_);
+        const QString saved = dir_.filePath("job-" + round + ".ini");
+        QVERIFY(first->SaveJobFile(saved));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList written = QString::fromUtf8(file.readAll()).split('\n');
+        for (const QString& line : lines) QVERIFY2(written.contains(line), qPrintable(line + " in\n" + written.join('\n')));
 
         auto second = Window();
-        QVERIFY(!second->LoadJobFile(preset));
+        QVERIFY(!second->LoadJobFile(saved));
         QCOMPARE(JobFileText(second->CurrentJob()), JobFileText(first->CurrentJob()));
+        for (const QString& setting : settings) {
+            const QString name = setting.section('=', 0, 0), value = setting.section('=', 1);
+            if (auto* box = second->findChild<QLineEdit*>(name); box && !name.startsWith("txtRGB"))
+                QCOMPARE(NumberOrText(box->text()), NumberOrText(value));
+        }
 
-        const QString source = Picture("preset-source.png", 640, 480, test::kBlue);
-        second->SetOutputFolder(dir_.filePath("preset-window"));
+        const QString source = Picture("saved-source.png", 64, 48, test::kBlue);
+        const QString windowOut = dir_.filePath("window-" + round), batchOut = dir_.filePath("batch-" + round);
+        second->SetOutputFolder(windowOut);
         second->listPanel().AppendAll({source});
         QSignalSpy finished(second.get(), &MainWindow::runFinished);
         second->StartRun();
         QVERIFY(finished.wait(30000));
         QProcess batch;
-        batch.start(ZAMO_BATCH_PATH, {"--quiet", "--job", preset, "--out", dir_.filePath("preset-batch"), source});
+        batch.start(ZAMO_BATCH_PATH, {"--quiet", "--job", saved, "--out", batchOut, source});
         QVERIFY(batch.waitForFinished(30000));
         QCOMPARE(batch.exitCode(), 0);
-        QFile a(dir_.filePath("preset-window/shop_000.PNG")), b(dir_.filePath("preset-batch/shop_000.PNG"));
+        const QStringList outputs = QDir(windowOut).entryList(QDir::Files);
+        QCOMPARE(outputs.size(), 1);
+        QCOMPARE(QDir(batchOut).entryList(QDir::Files), outputs);
+        QFile a(windowOut + "/" + outputs[0]), b(batchOut + "/" + outputs[0]);
         QVERIFY(a.open(QIODevice::ReadOnly));
         QVERIFY(b.open(QIODevice::ReadOnly));
         QVERIFY(a.readAll() == b.readAll());
