@@ -12,8 +12,8 @@
 
 namespace zamo {
 
-Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath) {
-    Result<vips::VImage> fitted = LoadAndFit(job, sourcePath);
+Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath, DecodeCache* cache) {
+    Result<vips::VImage> fitted = LoadAndFit(job, sourcePath, cache);
     if (!fitted) return fitted.error();
     vips::VImage canvas = RotatePic(fitted.value(), job.rotationMode);
     if (job.blurAmount != 0) {

@@ -8,6 +8,7 @@
 
 #include <vips/vips8>
 
+#include "engine/decode_cache.h"
 #include "engine_error.h"
 #include "job_settings.h"
 
@@ -20,7 +21,8 @@ struct Rendered {
 
 // Builds the processed picture in the fixed order: scale and fit, turn or
 // mirror, blur, then border and watermarks (which are never turned or blurred).
-Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath);
+Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath,
+                               DecodeCache* cache = nullptr);
 
 // The output path of list entry `index` in the job's output folder.
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);

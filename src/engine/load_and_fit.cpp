@@ -1,5 +1,7 @@
 #include "load_and_fit.h"
 
+#include "engine/decode_cache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -92,7 +94,7 @@ VImage ApplyColorMatrix(const VImage& image, const ColorMatrix& m) {
     return out.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);  // cast clips to 0..255
 }
 
-Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path) {
+Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache) {
     Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
     const int srcW = header.value().width;
@@ -106,7 +108,9 @@ Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path) {
 
     const double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
                                          double(plan.source.height) / plan.destination.height);
-    Result<VImage> loaded = LoadPicture(path, header.value(), JpegShrinkFor(shrinkNeeded));
+    const int shrink = JpegShrinkFor(shrinkNeeded);
+    auto decode = [&] { return LoadPicture(path, header.value(), shrink); };
+    Result<VImage> loaded = cache ? cache->Load(path, shrink, decode) : decode();
     if (!loaded) return loaded.error();
 
     try {

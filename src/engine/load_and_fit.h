@@ -12,8 +12,11 @@
 
 namespace zamo {
 
-// The canvas as 3-band 8-bit sRGB, held in memory.
-Result<vips::VImage> LoadAndFit(const JobSettings& job, const std::string& path);
+class DecodeCache;
+
+// The canvas as 3-band 8-bit sRGB, held in memory. With `cache`, a picture
+// decoded for the previous call at the same shrink is not decoded again.
+Result<vips::VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache = nullptr);
 
 // Applies a colour matrix to 8-bit RGB or RGBA pixels, results limited to 0..255.
 // Returns RGBA when the matrix uses or changes alpha, else RGB.

@@ -52,7 +52,7 @@ void PreviewRenderer::Work() {
         ++renders_;
         // Nothing may leave a worker: an allocation that fails is this picture's error.
         try {
-            Result<Rendered> result = RenderPicture(request.first, request.second);
+            Result<Rendered> result = RenderPicture(request.first, request.second, &decoded_);
             if (!result) {
                 picture.error = result.error();
             } else {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/decode_cache.h"
 #include "engine_error.h"
 #include "job_settings.h"
 
@@ -59,6 +60,7 @@ private:
     quint64 latest_ = 0;
     std::atomic<quint64> renders_{0};
     bool quit_ = false;
+    DecodeCache decoded_;  // the worker's own: a picture rendered again is not decoded again
     std::thread worker_;
 };
 

@@ -179,17 +179,19 @@ void OptionsDialog::buildControls() {
     setFixedSize(QSize(kClientWidth, kClientHeight).expandedTo(outer->sizeHint()));
 }
 
+// The switches and the value each one shows and saves, with its key, in the
+// order they are saved.
+std::vector<OptionsDialog::Switch> OptionsDialog::Switches() {
+    return {{chkAutoODir_, &app_.bAutoODir, key::bAutoODir},   {chkAutoURL_, &app_.bAutoURL, key::bAutoURL},
+            {chkShowURL_, &app_.bShowURL, key::bShowURL},       {chkShowURLPic_, &app_.bShowURLPic, key::bShowURLPic},
+            {chkSaveErr_, &app_.bSaveErr, key::bSaveErr},       {chkJQ_, &job_.cropToFit, key::bPicJQ},
+            {chkShowToday_, &app_.bShowToday, key::bShowToday}, {chkNewVer_, &app_.bNewVer, key::bNewVer}};
+}
+
 void OptionsDialog::fillFromCopies() {
     FillBar(hsOpt_[0], job_.jpegQuality);
     FillBar(hsOpt_[1], app_.iSlideTime);
-    chkAutoODir_->setChecked(app_.bAutoODir);
-    chkAutoURL_->setChecked(app_.bAutoURL);
-    chkShowURL_->setChecked(app_.bShowURL);
-    chkShowURLPic_->setChecked(app_.bShowURLPic);
-    chkSaveErr_->setChecked(app_.bSaveErr);
-    chkJQ_->setChecked(job_.cropToFit);
-    chkNewVer_->setChecked(app_.bNewVer);
-    chkShowToday_->setChecked(app_.bShowToday);
+    for (const Switch& s : Switches()) s.box->setChecked(*s.value);
     // Another mode number keeps the design selection.
     if (job_.xCutMode >= 0 && job_.xCutMode <= 2) option_[job_.xCutMode]->setChecked(true);
     if (job_.yCutMode >= 0 && job_.yCutMode <= 2) option_[3 + job_.yCutMode]->setChecked(true);
@@ -213,22 +215,10 @@ void OptionsDialog::save() {
     store_.writeNumber(key::iJPGQ, job_.jpegQuality);
     app_.iSlideTime = hsOpt_[1]->value();
     store_.writeNumber(key::iSlideTime, app_.iSlideTime);
-    app_.bAutoODir = chkAutoODir_->isChecked();
-    store_.writeFlag(key::bAutoODir, app_.bAutoODir);
-    app_.bAutoURL = chkAutoURL_->isChecked();
-    store_.writeFlag(key::bAutoURL, app_.bAutoURL);
-    app_.bShowURL = chkShowURL_->isChecked();
-    store_.writeFlag(key::bShowURL, app_.bShowURL);
-    app_.bShowURLPic = chkShowURLPic_->isChecked();
-    store_.writeFlag(key::bShowURLPic, app_.bShowURLPic);
-    app_.bSaveErr = chkSaveErr_->isChecked();
-    store_.writeFlag(key::bSaveErr, app_.bSaveErr);
-    job_.cropToFit = chkJQ_->isChecked();
-    store_.writeFlag(key::bPicJQ, job_.cropToFit);
-    app_.bShowToday = chkShowToday_->isChecked();
-    store_.writeFlag(key::bShowToday, app_.bShowToday);
-    app_.bNewVer = chkNewVer_->isChecked();
-    store_.writeFlag(key::bNewVer, app_.bNewVer);
+    for (const Switch& s : Switches()) {
+        *s.value = s.box->isChecked();
+        store_.writeFlag(s.key, *s.value);
+    }
     job_.xCutMode = option_[0]->isChecked() ? 0 : option_[1]->isChecked() ? 1 : 2;
     store_.writeNumber(key::iXCutMode, job_.xCutMode);
     job_.yCutMode = option_[3]->isChecked() ? 0 : option_[4]->isChecked() ? 1 : 2;

@@ -12,6 +12,7 @@
 #include <QDialog>
 
 #include <array>
+#include <vector>
 
 #include "job_settings.h"
 
@@ -44,6 +45,12 @@ Q_SIGNALS:
     void redrawRequested();
 
 private:
+    struct Switch {
+        QCheckBox* box;
+        bool* value;
+        const char* key;
+    };
+    std::vector<Switch> Switches();
     void buildControls();
     void fillFromCopies();
     void showValue(int index);

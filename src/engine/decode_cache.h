@@ -1,0 +1,37 @@
+#pragma once
+// The last picture decoded, kept for the next render of the same file at the
+// same shrink: the live preview renders one picture again at every change of
+// a setting, and decoding it is most of the cost. One owner, one thread.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <vips/vips8>
+
+#include "engine/engine_error.h"
+
+namespace zamo {
+
+class DecodeCache {
+public:
+    // The picture at `path` decoded with `shrink`: the kept one while the
+    // file is unchanged (size and modification time), else `decode`'s result,
+    // which is then kept in memory.
+    Result<vips::VImage> Load(const std::string& path, int shrink,
+                              const std::function<Result<vips::VImage>()>& decode);
+
+private:
+    struct Key {
+        std::string path;
+        int shrink = 0;
+        std::uintmax_t size = 0;
+        std::int64_t modified = 0;
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<Key> key_;
+    vips::VImage image_;
+};
+
+}  // namespace zamo
