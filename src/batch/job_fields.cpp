@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <limits>
 
-#include "batch/ini_section.h"
+#include "ini/ini_section.h"
 #include "engine/ascii_case.h"
 
 namespace zamo {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "batch/ini_section.h"
+#include "ini/ini_section.h"
 #include "batch/job_fields.h"
 
 namespace zamo {

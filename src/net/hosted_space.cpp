@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <vector>
+
+#include "ini/ini_section.h"
 
 namespace zamo {
 
@@ -40,27 +43,17 @@ HostedSpace DefaultHostedSpace() {
 HostedSpace LoadHostedSpace(const std::string& iniPath) {
     HostedSpace space = DefaultHostedSpace();
     std::ifstream in(iniPath, std::ios::binary);
-    std::string line, section;
-    bool firstLine = true;
-    while (std::getline(in, line)) {
-        // An editor may have put a byte-order mark before the first section.
-        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-        firstLine = false;
-        line = Trimmed(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            section = Trimmed(line.substr(1, line.size() - 2));
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (section != "Hosted" || equals == std::string::npos) continue;
-        const std::string key = Trimmed(line.substr(0, equals));
-        const std::string value = Trimmed(line.substr(equals + 1));
-        if (value.empty()) continue;
+    std::ostringstream text;
+    text << in.rdbuf();
+    // Unknown keys and empty values leave the defaults; a line that is no
+    // setting is passed over, so one typing error costs only its own line.
+    ReadIniSection(text.str(), "Hosted", [&](std::string_view key, std::string_view value) -> std::optional<std::string> {
+        if (value.empty()) return std::nullopt;
         if (key == "host") space.host = value;
         if (key == "hostedWebAddress") space.hostedWebAddress = value;
         if (key == "spaceUserName") space.spaceUserName = value;
-    }
+        return std::nullopt;
+    }, nullptr, /*skipBadLines=*/true);
     return space;
 }
 

@@ -34,6 +34,14 @@ TEST(HostedSpaceTest, ReadsTheHostedSectionOnly) {
     partial.host = "space.example";
     EXPECT_EQ(LoadHostedSpace(dir / "partial.ini"), partial);
     EXPECT_EQ(LoadHostedSpace(dir / "missing.ini"), DefaultHostedSpace());
+
+    // Read like a job file: any line end, the section's name in any case, and
+    // a line that is no setting costs only itself.
+    WriteText(dir / "old.ini", "[HOSTED]\rhost=old.example\rnot a setting\rspaceUserName=li\r");
+    HostedSpace old = DefaultHostedSpace();
+    old.host = "old.example";
+    old.spaceUserName = "li";
+    EXPECT_EQ(LoadHostedSpace(dir / "old.ini"), old);
 }
 
 TEST(HostedSpaceTest, AccountAndPaths) {

@@ -28,7 +28,7 @@ std::vector<std::string_view> IniLines(std::string_view text) {
 }
 
 std::optional<std::string> ReadIniSection(const std::string& text, std::string_view section,
-                                          const IniKeyReader& read, bool* present) {
+                                          const IniKeyReader& read, bool* present, bool skipBadLines) {
     const std::string header = ToLowerAscii("[" + std::string(section) + "]");
     if (present) *present = false;
     bool inSection = false;
@@ -46,6 +46,7 @@ std::optional<std::string> ReadIniSection(const std::string& text, std::string_v
         }
         if (!inSection) continue;
         const auto eq = line.find('=');
+        if (eq == std::string_view::npos && skipBadLines) continue;
         if (eq == std::string_view::npos)
             return "任务文件第" + std::to_string(lineNo) + "行无法识别: " + std::string(line);
         if (auto error = read(TrimIniSpace(line.substr(0, eq)), TrimIniSpace(line.substr(eq + 1)))) return error;

@@ -23,10 +23,11 @@ using IniKeyReader = std::function<std::optional<std::string>(std::string_view n
 // case) in `text` in file order: a leading UTF-8
 // byte-order mark, empty lines and ';' or '#' comments are skipped, names
 // and values are trimmed. Returns the first message of `read`, or one for a
-// line without "=" inside the section. `present` tells whether the section
-// header appears at all.
+// line without "=" inside the section, unless `skipBadLines` passes such
+// lines over. `present` tells whether the section header appears at all.
 std::optional<std::string> ReadIniSection(const std::string& text, std::string_view section,
-                                          const IniKeyReader& read, bool* present = nullptr);
+                                          const IniKeyReader& read, bool* present = nullptr,
+                                          bool skipBadLines = false);
 
 // The messages for a key a section does not know and for a value it refuses.
 std::string UnknownKeyMessage(std::string_view name);
