@@ -44,6 +44,7 @@ use_corpus() {
   mapfile -t files12 < <(corpus_files 12)
   mapfile -t files24 < <(corpus_files 24)
   files_all=("${files12[@]}" "${files24[@]}")
+  mkdir -p "$out"
   printf '%s\n' "${files_all[@]}" >"$out/list-all.txt"
 }
 
