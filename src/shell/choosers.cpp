@@ -16,10 +16,14 @@ QStringList ChoosePictures(JobModel& model, SettingsStore& store, QWidget* paren
     return chosen ? dialog.chosenPictures() : QStringList();
 }
 
-QString ChooseFolderOfPictures(JobModel& model, SettingsStore& store, QWidget* parent) {
+namespace {
+
+// The chooser in its folder mode; returns the folder the user opened, empty when cancelled.
+QString ChooseFolder(JobModel& model, SettingsStore& store, const std::string& start, const QString& prompt,
+                     QWidget* parent) {
     JobSettings job = model.job();
-    ChooserDialog dialog(kChooseFolder, job, store, QString::fromStdString(job.lastFolder), parent);
-    dialog.setPrompt(QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"));
+    ChooserDialog dialog(kChooseFolder, job, store, QString::fromStdString(start), parent);
+    dialog.setPrompt(prompt);
     dialog.setFilesEnabled(false);
     dialog.setPreviewVisible(false);
     dialog.exec();
@@ -27,15 +31,18 @@ QString ChooseFolderOfPictures(JobModel& model, SettingsStore& store, QWidget* p
     return QString::fromStdString(job.lastFolder);
 }
 
+}  // namespace
+
+QString ChooseFolderOfPictures(JobModel& model, SettingsStore& store, QWidget* parent) {
+    return ChooseFolder(model, store, model.job().lastFolder,
+                        QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"), parent);
+}
+
 void ChooseOutputFolder(JobModel& model, SettingsStore& store, QWidget* parent) {
-    JobSettings job = model.job();
-    ChooserDialog dialog(kChooseFolder, job, store, QString::fromStdString(job.outputFolder), parent);
-    dialog.setPrompt(QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"));
-    dialog.setFilesEnabled(false);
-    dialog.setPreviewVisible(false);
-    dialog.exec();
-    if (!job.lastFolder.empty()) job.outputFolder = job.lastFolder;
-    model.Replace(job, JobChange::Output);
+    const QString folder = ChooseFolder(model, store, model.job().outputFolder,
+                                        QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"), parent);
+    if (!folder.isEmpty())
+        model.Edit(JobChange::Output, [&](JobSettings& job) { job.outputFolder = folder.toStdString(); });
 }
 
 void ChooseWatermark(JobModel& model, SettingsStore& store, const QString& programFolder, QWidget* parent) {
