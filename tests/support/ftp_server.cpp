@@ -16,6 +16,7 @@ std::vector<std::string> ScriptArguments(const FtpServerOptions& options, const 
     if (options.stall == FtpStall::Uploads) args.insert(args.end(), {"--stall", "uploads"});
     if (options.stall == FtpStall::Downloads) args.insert(args.end(), {"--stall", "downloads"});
     if (!options.mlsd) args.push_back("--no-mlsd");
+    if (options.dropUploads) args.push_back("--drop-uploads");
     return args;
 }
 

@@ -26,6 +26,7 @@ struct FtpServerOptions {
     bool tls = false;                 // require explicit TLS (AUTH TLS) with a throw-away certificate
     FtpStall stall = FtpStall::None;
     bool mlsd = true;                 // false: the server answers MLSD with "500 not understood"
+    bool dropUploads = false;         // closes an upload's data connection after its first bytes
 };
 
 class FtpServer {
