@@ -11,6 +11,7 @@
 
 #include "atomic_file.h"
 #include "error_log.h"
+#include "load_and_fit.h"
 #include "picture_pipeline.h"
 
 namespace zamo {
@@ -39,9 +40,10 @@ std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>&
 }  // namespace
 
 BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
-                   std::optional<UploadTarget> upload)
+                   std::optional<UploadTarget> upload, std::uint64_t memoryBytes)
     : job_(std::move(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
-      upload_(std::move(upload)), outcomes_(sources_.size()) {
+      upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
+      outcomes_(sources_.size()) {
     for (int i = 0; i < int(sources_.size()); ++i)
         outcomes_[i].outputPath = OutputPath(job_, sources_[i], i);
 }
@@ -51,10 +53,47 @@ void BatchRun::ProcessPicture(int index) {
     const std::string& source = sources_[index];
     outcome.processed = true;
 
+    if (!MakeAndSave(index)) return;
+    outcome.saved = true;
+    // Only a file this picture just wrote goes out: any other would be missing
+    // or a stale earlier output under a new time stamp.
+    if (!upload_) return;
+    if (auto stopped = uploadGate_.Enter()) {
+        outcome.errorLines.push_back(UploadNotAttemptedLine(source, *stopped));
+        return;
+    }
+    const std::string name = std::filesystem::path(outcome.outputPath).filename().string();
+    const UploadResult sent = FtpUpload(upload_->account, outcome.outputPath, name, upload_->options);
+    uploadGate_.Leave(sent);
+    if (sent.status == UploadStatus::Uploaded)
+        outcome.webAddress = sent.webAddress;
+    else
+        outcome.errorLines.push_back(UploadErrorLine(source, sent));
+}
+
+bool BatchRun::MakeAndSave(int index) {
+    PictureOutcome& outcome = outcomes_[index];
+    const std::string& source = sources_[index];
+    // The memory is held from before the decode until the file is written.
+    const Result<std::uint64_t> need = PictureMemoryNeed(job_, source);
+    if (!need) {
+        outcome.errorLines.push_back(ErrorLogLine(source, need.error()));
+        return false;
+    }
+    const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need.value());
+    if (!memory) {
+        const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); };
+        outcome.errorLines.push_back(ErrorLogLine(
+            source, {FailedStep::Draw, kOutOfMemory,
+                     "处理这张图片需要约" + megabytes(need.value()) + "MB内存,超过了内存上限" +
+                         megabytes(memory_.total()) + "MB"}));
+        return false;
+    }
+
     Result<Rendered> rendered = RenderPicture(job_, source);
     if (!rendered) {
         outcome.errorLines.push_back(ErrorLogLine(source, rendered.error()));
-        return;
+        return false;
     }
     for (const EngineError& e : rendered.value().layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
     // Never write over a picture of this run's list: it would destroy an original.
@@ -62,28 +101,19 @@ void BatchRun::ProcessPicture(int index) {
     if (IdOf(outcome.outputPath, target) && sourceIds_.count(target) != 0) {
         outcome.errorLines.push_back(
             ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
-        return;
+        return false;
     }
     if (auto error = SaveRendered(job_, rendered.value().canvas, outcome.outputPath)) {
         outcome.errorLines.push_back(ErrorLogLine(source, *error));
         outcome.saveFailed = true;
-        return;
+        return false;
     }
-    outcome.saved = true;
-    // Only a file this picture just wrote goes out: any other would be missing
-    // or a stale earlier output under a new time stamp.
-    if (!upload_) return;
-    const std::string name = std::filesystem::path(outcome.outputPath).filename().string();
-    uploadSlots_.acquire();
-    const UploadResult sent = FtpUpload(upload_->account, outcome.outputPath, name, upload_->options);
-    uploadSlots_.release();
-    if (sent.status == UploadStatus::Uploaded)
-        outcome.webAddress = sent.webAddress;
-    else
-        outcome.errorLines.push_back(UploadErrorLine(source, sent.status));
+    return true;
 }
 
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
+    // Killed runs leave their temporary files behind; nobody else removes them.
+    RemoveDeadTemporaries(job_.outputFolder);
     std::vector<std::string> outputs;
     for (const PictureOutcome& o : outcomes_) outputs.push_back(o.outputPath);
     const std::vector<std::vector<int>> chains = ChainsByOutputPath(outputs);

@@ -5,9 +5,9 @@
 // each saved picture is uploaded by the worker that saved it.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
-#include <semaphore>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -17,6 +17,8 @@
 #include "ftp_account.h"
 #include "ftp_transfer.h"
 #include "job_settings.h"
+#include "memory_budget.h"
+#include "upload_gate.h"
 
 namespace zamo {
 
@@ -45,8 +47,10 @@ class BatchRun {
 public:
     using FileId = std::pair<dev_t, ino_t>;
 
+    // `memoryBytes` is what the pictures in progress may take together; 0
+    // takes DefaultMemoryBudget().
     BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
-             std::optional<UploadTarget> upload = std::nullopt);
+             std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0);
 
     // Processes the list; blocks until every picture is done or the run stopped.
     // `onPicture` is called once per finished picture, from the workers, one call
@@ -65,15 +69,16 @@ public:
 
 private:
     void ProcessPicture(int index);
+    // Renders and saves one picture within the memory budget; false (with
+    // its error lines) when it was not saved.
+    bool MakeAndSave(int index);
 
     JobSettings job_;
     std::vector<std::string> sources_;
     int workers_;
     std::optional<UploadTarget> upload_;
-    // Servers often refuse more than a few connections from one address, so
-    // only this many workers upload at a time, whatever the number of cores.
-    static constexpr std::ptrdiff_t kUploadConnections = 3;
-    std::counting_semaphore<kUploadConnections> uploadSlots_{kUploadConnections};
+    MemoryBudget memory_;
+    UploadGate uploadGate_;
     std::vector<PictureOutcome> outcomes_;
     std::set<FileId> sourceIds_;  // the list's files, which no output may replace
     std::atomic<bool> stop_{false};

@@ -25,6 +25,14 @@ std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status) 
     return sourcePath + UploadErrorText(status) + "\r\n";
 }
 
+std::string UploadErrorLine(const std::string& sourcePath, const UploadResult& result) {
+    return sourcePath + UploadErrorText(result) + "\r\n";
+}
+
+std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::string& reason) {
+    return sourcePath + "未尝试上传:" + reason + "。\r\n";
+}
+
 std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
     for (const std::string& line : lines) text += line;

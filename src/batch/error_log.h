@@ -18,6 +18,9 @@ inline constexpr const char* kErrorLogFileName = "ErrorLog.txt";
 std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error);
 // The log line of a saved picture whose upload failed, ending in CR LF.
 std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status);
+std::string UploadErrorLine(const std::string& sourcePath, const UploadResult& result);
+// The log line of a saved picture whose upload was not tried, and why.
+std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::string& reason);
 
 // The whole log: the header, the lines, and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);

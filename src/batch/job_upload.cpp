@@ -26,6 +26,7 @@ std::optional<std::string> ParseUpload(const std::string& text, std::optional<Ft
     if (auto error = ReadIniSection(text, "Upload", readKey, &present)) return error;
     if (!present) return std::nullopt;
     if (server.empty() || user.empty() || password.empty()) return std::string(kUploadFieldsMissing);
+    if (auto error = FtpDirError(directory)) return error;
     account = OwnServerAccount(server, user, password, directory);
     return std::nullopt;
 }

@@ -19,9 +19,9 @@ struct UploadSections {
 };
 
 // Reads [Upload] (FtpName, FtpUser, FtpPSW, FtpDir) and [Notes] ("0=…",
-// "1=…"). Returns the message for an unknown key, a bad note position or an
-// [Upload] section without server, user or password; `sections` is then left
-// as it was.
+// "1=…"). Returns the message for an unknown key, a bad note position, an
+// [Upload] section without server, user or password, or an FtpDir with ".."
+// (FtpDirError); `sections` is then left as it was.
 std::optional<std::string> ParseUploadSections(const std::string& text, UploadSections& sections);
 std::optional<std::string> LoadUploadSections(const std::string& path, UploadSections& sections);
 

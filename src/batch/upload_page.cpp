@@ -10,10 +10,20 @@ constexpr const char* kPageHeader =
     "直接粘贴到网站的编辑框里即可使用。<br>如果网站不支持直接粘贴,请选择插入图片,选择对应的图片地址即可。"
     "</font><br><hr><br>";
 
-// The address inside a quoted attribute: a quote would end the attribute early.
-std::string QuotedAttribute(const std::string& address) {
+// The address as text of the page, in an attribute or between tags: a file
+// name such as "<img src=x onerror=…>.jpg" stays a name and never becomes markup.
+std::string HtmlEscaped(const std::string& address) {
     std::string text;
-    for (char c : address) text += c == '"' ? std::string("%22") : std::string(1, c);
+    for (char c : address) {
+        switch (c) {
+            case '&': text += "&amp;"; break;
+            case '<': text += "&lt;"; break;
+            case '>': text += "&gt;"; break;
+            case '"': text += "&quot;"; break;
+            case '\'': text += "&#39;"; break;
+            default: text += c;
+        }
+    }
     return text;
 }
 
@@ -25,8 +35,8 @@ std::string UploadPageText(const std::vector<std::string>& webAddresses, const s
     for (std::size_t i = 0; i < webAddresses.size(); ++i) {
         const std::string& address = webAddresses[i];
         if (address.empty()) continue;
-        if (options.showPictures) text += "<br><img src=\"" + QuotedAttribute(address) + "\"></img><br>\r\n";
-        if (options.showAddresses) text += "【图片地址】 <font color=blue>" + address + "</font><br>\r\n";
+        if (options.showPictures) text += "<br><img src=\"" + HtmlEscaped(address) + "\"></img><br>\r\n";
+        if (options.showAddresses) text += "【图片地址】 <font color=blue>" + HtmlEscaped(address) + "</font><br>\r\n";
         // Notes are the user's own markup and take effect on the page.
         text += "<font color=black>" + (i < notes.size() ? notes[i] : std::string()) + "</font><br><br>\r\n";
     }

@@ -9,15 +9,22 @@
 namespace zamo {
 namespace fs = std::filesystem;
 
+namespace {
+constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
+}  // namespace
+
 const char* const kBatchUsage =
-    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--upload] [--quiet] 图片或文件夹...\n"
+    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet] 图片或文件夹...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
+    "  --memory MB  同时处理的图片共用的内存上限(MB),默认为本机可用内存的一半;\n"
+    "               需要更多内存的图片等待其他图片完成,超过上限的图片记为错误\n"
     "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
     "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
-    "退出码: 0 全部成功; 1 部分图片失败(含上传失败),或错误记录、上传页面无法写入; 2 命令行或任务文件有误\n";
+    "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
+    "        2 命令行或任务文件有误\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {
@@ -45,6 +52,13 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), options.jobs);
             if (ec != std::errc() || end != n.data() + n.size() || options.jobs < 1 || options.jobs > 256)
                 return "--jobs 需要1到256之间的整数: " + n;
+        } else if (a == "--memory") {
+            std::string n;
+            if (auto e = value(n)) return e;
+            auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), options.memoryMegabytes);
+            if (ec != std::errc() || end != n.data() + n.size() || options.memoryMegabytes < 1 ||
+                options.memoryMegabytes > kMaxMemoryMegabytes)
+                return "--memory 需要1到" + std::to_string(kMaxMemoryMegabytes) + "之间的整数(MB): " + n;
         } else if (a == "--upload") {
             options.upload = true;
         } else if (a == "--quiet" || a == "-q") {

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of zamo-batch:
-//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--upload] [--quiet] PATH...
+//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet] PATH...
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ struct BatchOptions {
     std::string jobFile;
     std::string outDir;
     int jobs = 0;  // 0: one worker per core
+    std::uint64_t memoryMegabytes = 0;  // what the pictures in progress may take together; 0: the default
     bool upload = false;  // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;

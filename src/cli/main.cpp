@@ -18,6 +18,7 @@
 #include "hosted_space.h"
 #include "job_file.h"
 #include "job_upload.h"
+#include "memory_budget.h"
 #include "text_render.h"
 #include "upload_page.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
-    BatchRun run(job, pictures, workers, upload);
+    BatchRun run(job, pictures, workers, upload, options.memoryMegabytes * kMegabyte);
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
     BatchProgressPrinter printer(stderr, isatty(STDERR_FILENO) != 0, options.quiet);
@@ -127,10 +128,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // With uploads, a picture that was saved but did not arrive has failed too.
+    // With uploads, a picture that was saved but did not arrive has failed too;
+    // so has one saved without its border or watermark: every error line counts.
     int saved = 0, uploaded = 0, failed = 0, succeeded = 0;
     for (const PictureOutcome& o : run.outcomes()) {
-        const bool done = o.saved && (!upload || !o.webAddress.empty());
+        const bool done = o.saved && (!upload || !o.webAddress.empty()) && o.errorLines.empty();
         saved += o.saved;
         uploaded += !o.webAddress.empty();
         failed += o.processed && !done;

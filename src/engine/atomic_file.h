@@ -1,7 +1,10 @@
 #pragma once
 // Files that appear whole or not at all: written under a temporary name in
-// the destination folder, then renamed over the destination.
+// the destination folder, flushed to disk, then renamed over the destination.
+// Temporary names carry the writing process, so a later run can tell the
+// leftovers of a killed process from files still being written.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,18 +15,30 @@
 
 namespace zamo {
 
-// A save error for the current errno value (missing folder, no permission,
-// disk full ...).
+// A save error for an errno value (missing folder, no permission, disk full ...).
 EngineError SaveErrorFromErrno(int err);
 EngineError SaveError(std::string description);
 
-// Calls `write` with a fresh temporary path beside `path` (the file exists,
-// empty), then renames it to `path`. On any failure the temporary file is
-// removed and `path` is left as it was.
-std::optional<EngineError> WriteAtomically(
-    const std::string& path, const std::function<std::optional<EngineError>(const std::string&)>& write);
+// Writes all of `size` bytes to `fd`, retrying short writes; 0 or the errno
+// of the failure.
+int WriteAll(int fd, const void* data, std::size_t size);
+
+// Calls `write` with the descriptor of a fresh, empty temporary file beside
+// `path`; then flushes the file to disk, closes it and renames it to `path`,
+// each step checked. On any failure the temporary file is removed and `path`
+// is left as it was. `write` must not close the descriptor.
+std::optional<EngineError> WriteAtomically(const std::string& path,
+                                           const std::function<std::optional<EngineError>(int fd)>& write);
 
 std::optional<EngineError> WriteBytesAtomically(const std::string& path,
                                                 const std::vector<std::uint8_t>& bytes);
+
+// True for a name WriteAtomically gives its temporary files.
+bool IsTemporaryName(const std::string& fileName);
+
+// Removes the temporary files in `folder` whose writing process is gone (it
+// was killed or crashed before it could clean up); those of live processes
+// stay. Returns how many were removed.
+int RemoveDeadTemporaries(const std::string& folder);
 
 }  // namespace zamo

@@ -91,10 +91,12 @@ struct Header {
     std::array<Rgb, 256> palette{};
 };
 
-BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
+// `file` holds the first bytes of a file of `fileSize` bytes: at least the
+// headers, or the whole file. Palette entries beyond `file` stay black.
+BmpStatus ParseHeader(std::span<const std::uint8_t> file, std::uint64_t fileSize, Header& h) {
     if (!LooksLikeBmp(file)) return BmpStatus::NotBmp;
     const std::uint8_t* d = file.data();
-    const std::uint64_t fileSize = file.size();
+    const std::uint64_t held = std::min<std::uint64_t>(file.size(), fileSize);
 
     h.pixelOffset = Le32(d + 10);
     const std::uint64_t infoSize = Le32(d + kFileHeaderSize);
@@ -103,6 +105,7 @@ BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
         infoSize != 124)
         return BmpStatus::Unsupported;  // OS/2 2.x and other rare layouts
     if (kFileHeaderSize + infoSize > fileSize) return BmpStatus::Corrupt;
+    if (kFileHeaderSize + infoSize > held) return BmpStatus::Corrupt;  // the caller read too little
     const std::uint8_t* info = d + kFileHeaderSize;
 
     int planes = 0;
@@ -157,7 +160,7 @@ BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
         const bool withAlpha = h.compression == kBiAlphaBitfields;
         if (infoSize == 40) {
             const std::uint64_t count = withAlpha ? 4 : 3;
-            if (headersEnd + 4 * count > fileSize) return BmpStatus::Corrupt;
+            if (headersEnd + 4 * count > held) return BmpStatus::Corrupt;
             for (std::uint64_t i = 0; i < count; ++i) h.masks[i] = Le32(d + headersEnd + 4 * i);
             headersEnd += 4 * count;
         } else {
@@ -182,7 +185,7 @@ BmpStatus ParseHeader(std::span<const std::uint8_t> file, Header& h) {
         // A palette may not reach into the pixels; keep the entries that fit.
         colors = std::min(colors, (h.pixelOffset - headersEnd) / paletteEntrySize);
         if (colors == 0) return BmpStatus::Corrupt;
-        for (std::uint64_t i = 0; i < colors; ++i) {
+        for (std::uint64_t i = 0; i < colors && headersEnd + (i + 1) * paletteEntrySize <= held; ++i) {
             const std::uint8_t* e = d + headersEnd + i * paletteEntrySize;
             h.palette[i] = Rgb{e[2], e[1], e[0]};
         }
@@ -200,6 +203,7 @@ struct Canvas {
 
     // Row `fileRow` counts rows in the order they are stored in the file.
     std::uint8_t* Row(std::int64_t fileRow) const {
+        if (data == nullptr) return nullptr;
         const std::int64_t y = topDown ? fileRow : height - 1 - fileRow;
         return data + std::size_t(y) * std::size_t(width) * std::size_t(bands);
     }
@@ -254,6 +258,10 @@ BmpStatus DecodeRle(const Header& h, std::span<const std::uint8_t> file, const C
     std::int64_t y = 0;  // in file row order
 
     auto put = [&](std::uint8_t* row, unsigned index) {
+        if (row == nullptr) {  // a dry run checks the stream only
+            ++x;
+            return;
+        }
         const Rgb& p = h.palette[index];
         std::uint8_t* dst = row + std::size_t(x) * c.bands;
         dst[0] = p.r;
@@ -321,8 +329,12 @@ bool LooksLikeBmp(std::span<const std::uint8_t> file) {
 }
 
 BmpStatus ReadBmpSize(std::span<const std::uint8_t> file, BmpSize& size) {
+    return ReadBmpSize(file, file.size(), size);
+}
+
+BmpStatus ReadBmpSize(std::span<const std::uint8_t> head, std::uint64_t fileSize, BmpSize& size) {
     Header h;
-    const BmpStatus status = ParseHeader(file, h);
+    const BmpStatus status = ParseHeader(head, fileSize, h);
     if (status != BmpStatus::Ok) return status;
     size.width = int(h.width);
     size.height = int(h.height);
@@ -332,7 +344,7 @@ BmpStatus ReadBmpSize(std::span<const std::uint8_t> file, BmpSize& size) {
 BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels, BmpPixels& out) {
     out = BmpPixels{};
     Header h;
-    BmpStatus status = ParseHeader(file, h);
+    BmpStatus status = ParseHeader(file, file.size(), h);
     if (status != BmpStatus::Ok) return status;
 
     // Every refusal comes before the allocation: the caller's limit, then the
@@ -356,6 +368,13 @@ BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels,
     const std::uint64_t outBytes = pixels * bands;  // no overflow: pixels < 2^62
     if (outBytes > std::uint64_t(std::numeric_limits<std::ptrdiff_t>::max()))
         return BmpStatus::TooLarge;
+
+    // A run-length stream must reach its end before any pixel memory is
+    // taken: a few bytes claiming a huge picture are a truncated file.
+    if (rle) {
+        status = DecodeRle(h, file, Canvas{h.width, h.height, 3, h.topDown, nullptr});
+        if (status != BmpStatus::Ok) return status;
+    }
 
     std::vector<std::uint8_t> data;
     try {

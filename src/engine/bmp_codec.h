@@ -34,6 +34,11 @@ struct BmpPixels {
 bool LooksLikeBmp(std::span<const std::uint8_t> file);
 
 // Reads only the headers, so a caller can refuse a picture before decoding it.
+// `head` is the start of a file of `fileSize` bytes and must hold the headers
+// (14 bytes, the info header and the masks after it); the palette and the
+// pixels may lie beyond it.
+BmpStatus ReadBmpSize(std::span<const std::uint8_t> head, std::uint64_t fileSize, BmpSize& size);
+// The same for a whole file in memory.
 BmpStatus ReadBmpSize(std::span<const std::uint8_t> file, BmpSize& size);
 
 BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels, BmpPixels& out);

@@ -91,13 +91,31 @@ void DrawImageWatermark(VImage& canvas, const JobSettings& job, std::vector<Engi
     canvas = Over(canvas, layer, RoundHalfEven(at.x), RoundHalfEven(at.y));
 }
 
-void DrawTextWatermark(VImage& canvas, const JobSettings& job) {
+// A coordinate far outside any canvas stays far outside once it is an int.
+int PixelCoordinate(double v) { return RoundHalfEven(std::clamp(v, -1e9, 1e9)); }
+
+// Only the part of the text that lands on the canvas is rendered: a text
+// wider than any picture (or than a drawing surface can be) is cut at the
+// canvas's edges like every other layer.
+void DrawTextWatermark(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors) {
     if (!job.textWatermark || job.watermarkText.empty()) return;
-    const TextMask text = RenderTextLine(job.watermarkText, job.fontName, PointsToPixels(job.textSize));
-    if (text.coverage.empty()) return;
+    const double pixelSize = PointsToPixels(job.textSize);
+    const TextWindow box = MeasureTextLine(job.watermarkText, job.fontName, pixelSize);
+    if (box.width <= 0 || box.height <= 0) return;
     const PointD at = WatermarkOrigin(job.textPosition, {double(canvas.width()), double(canvas.height())},
-                                      {double(text.width), double(text.height)}, {job.textPosX, job.textPosY},
+                                      {double(box.width), double(box.height)}, {job.textPosX, job.textPosY},
                                       Anchor::TopLeft);
+    const int x = PixelCoordinate(at.x), y = PixelCoordinate(at.y);
+    const long left = std::max<long>(0, x), top = std::max<long>(0, y);
+    const long right = std::min<long>(canvas.width(), long(x) + box.width);
+    const long bottom = std::min<long>(canvas.height(), long(y) + box.height);
+    if (right <= left || bottom <= top) return;
+    const TextWindow visible{int(left - x), int(top - y), int(right - left), int(bottom - top)};
+    const TextMask text = RenderTextPart(job.watermarkText, job.fontName, pixelSize, visible);
+    if (text.coverage.empty()) {
+        errors.push_back({FailedStep::Watermark, kOutOfMemory, "文字水印无法绘制"});
+        return;
+    }
     const VImage coverage = VImage::new_from_memory(const_cast<std::uint8_t*>(text.coverage.data()),
                                                     text.coverage.size(), text.width, text.height, 1,
                                                     VIPS_FORMAT_UCHAR);
@@ -105,7 +123,7 @@ void DrawTextWatermark(VImage& canvas, const JobSettings& job) {
     const VImage ink = coverage.new_from_image({double(c & 0xFF), double((c >> 8) & 0xFF), double((c >> 16) & 0xFF)})
                            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
                            .bandjoin(coverage);
-    canvas = Over(canvas, ink, RoundHalfEven(at.x), RoundHalfEven(at.y)).copy_memory();
+    canvas = Over(canvas, ink, int(left), int(top)).copy_memory();
 }
 
 }  // namespace
@@ -115,7 +133,7 @@ Composed ComposeLayers(const VImage& input, const JobSettings& job) {
     try {
         DrawBorder(result.canvas, job, result.errors);
         DrawImageWatermark(result.canvas, job, result.errors);
-        DrawTextWatermark(result.canvas, job);
+        DrawTextWatermark(result.canvas, job, result.errors);
         result.canvas = result.canvas.copy_memory();
     } catch (const vips::VError&) {
         vips_error_clear();

@@ -94,7 +94,16 @@ VImage ApplyColorMatrix(const VImage& image, const ColorMatrix& m) {
     return out.round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);  // cast clips to 0..255
 }
 
-Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache) {
+namespace {
+
+// What is known of one picture before its pixels are decoded.
+struct Planned {
+    PictureHeader header;
+    FitPlan plan;
+    int jpegShrink = 1;
+};
+
+Result<Planned> PlanPicture(const JobSettings& job, const std::string& path) {
     Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
     const int srcW = header.value().width;
@@ -108,8 +117,29 @@ Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, Decod
 
     const double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
                                          double(plan.source.height) / plan.destination.height);
-    const int shrink = JpegShrinkFor(shrinkNeeded);
-    auto decode = [&] { return LoadPicture(path, header.value(), shrink); };
+    return Planned{header.value(), plan, JpegShrinkFor(shrinkNeeded)};
+}
+
+}  // namespace
+
+Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path) {
+    Result<Planned> planned = PlanPicture(job, path);
+    if (!planned) return planned.error();
+    const FitPlan& plan = planned.value().plan;
+    const std::uint64_t canvas = std::uint64_t(plan.canvasWidth) * std::uint64_t(plan.canvasHeight);
+    // The fitted canvas and its copies through turning, blurring (a 4-byte
+    // picture and its copy), each layer and the encoder: 16 bytes a pixel.
+    return DecodeMemory(planned.value().header, planned.value().jpegShrink) + canvas * 16;
+}
+
+Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache) {
+    Result<Planned> planned = PlanPicture(job, path);
+    if (!planned) return planned.error();
+    const FitPlan& plan = planned.value().plan;
+    const int srcW = planned.value().header.width;
+    const int srcH = planned.value().header.height;
+    const int shrink = planned.value().jpegShrink;
+    auto decode = [&] { return LoadPicture(path, planned.value().header, shrink); };
     Result<VImage> loaded = cache ? cache->Load(path, shrink, decode) : decode();
     if (!loaded) return loaded.error();
 

@@ -3,6 +3,7 @@
 // stretched, onto a white working canvas of the job's target size through the
 // job's colour matrix.
 
+#include <cstdint>
 #include <string>
 
 #include <vips/vips8>
@@ -13,6 +14,11 @@
 namespace zamo {
 
 class DecodeCache;
+
+// Bytes one picture of the job takes at most while it is made and saved:
+// the decode of the source and the working copies of the canvas. The error
+// of a picture that cannot be made at all (unreadable, implausible, too large).
+Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path);
 
 // The canvas as 3-band 8-bit sRGB, held in memory. With `cache`, a picture
 // decoded for the previous call at the same shrink is not decoded again.

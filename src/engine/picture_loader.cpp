@@ -1,5 +1,6 @@
 #include "picture_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -61,6 +62,25 @@ VImage ToSRGB8(VImage image) {
     return image;
 }
 
+// The fewest bytes a file of `loader`'s format can hold `image`'s pixels in:
+// each bound is below the best compression the format allows, with room to
+// spare.
+std::uint64_t FewestPlausibleBytes(const std::string& loader, const VImage& image) {
+    const std::uint64_t w = std::uint64_t(image.width()), h = std::uint64_t(image.height());
+    const std::uint64_t pixels = w * h;
+    // Huffman-coded JPEG spends at least one bit per 8 x 8 block of luma;
+    // arithmetic coding may spend less.
+    if (loader == "VipsForeignLoadJpegFile") return pixels / 4096;
+    // Deflate packs at most 1032 bytes into one; a row is a filter byte and at
+    // least one bit per sample.
+    if (loader == "VipsForeignLoadPngFile") return h * (1 + (w * std::uint64_t(image.bands()) + 7) / 8) / 2048;
+    // LZW codes of 12 bits stand for strings of at most 4096 pixels.
+    if (loader == "VipsForeignLoadNsgifFile") return pixels / 4096;
+    // Fax coding of a blank bilevel page spends about one bit per row.
+    if (loader == "VipsForeignLoadTiffFile") return pixels / 131072;
+    return 0;  // WebP's coders have no useful bound; the memory budget guards it
+}
+
 Result<VImage> LoadBmp(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
@@ -69,17 +89,40 @@ Result<VImage> LoadBmp(const std::string& path) {
     BmpPixels pixels;
     const BmpStatus status = DecodeBmp(bytes, kMaxPixels, pixels);
     if (status != BmpStatus::Ok) return FromBmpStatus(status);
-    VipsImage* copy = vips_image_new_from_memory_copy(pixels.data.data(), pixels.data.size(),
-                                                      pixels.width, pixels.height, pixels.bands,
-                                                      VIPS_FORMAT_UCHAR);
-    if (!copy) return TooLarge();
-    return VImage(copy).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    bytes = {};
+    // The image takes the decoded pixels over instead of copying them: a large
+    // bitmap is held once, not twice.
+    auto* held = new std::vector<std::uint8_t>(std::move(pixels.data));
+    VipsImage* image = vips_image_new_from_memory(held->data(), held->size(), pixels.width, pixels.height,
+                                                  pixels.bands, VIPS_FORMAT_UCHAR);
+    if (!image) {
+        delete held;
+        vips_error_clear();
+        return TooLarge();
+    }
+    g_signal_connect(image, "postclose", G_CALLBACK(+[](VipsImage*, std::vector<std::uint8_t>* data) { delete data; }),
+                     held);
+    return VImage(image).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 }  // namespace
 
 EngineError DecodeError() {
     return {FailedStep::Draw, kInvalidParameter, "图片数据损坏或不完整"};
+}
+
+std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink) {
+    const std::uint64_t pixels = std::uint64_t(header.width) * std::uint64_t(header.height);
+    const std::uint64_t shrink = header.isJpeg ? std::uint64_t(std::max(1, jpegShrink)) : 1;
+    const bool turned = header.orientation > 1 && header.orientation <= 8;
+    std::uint64_t bytes = 0;
+    if (header.isBmp) bytes += header.fileBytes;  // read whole before decoding
+    // Four bytes a pixel: RGBA at 8 bits, the most any decoder here gives.
+    if (header.wholePicture || turned) bytes += pixels / (shrink * shrink) * 4;
+    // Two bytes a coefficient, up to three full-size components.
+    if (header.progressiveJpeg) bytes += pixels * 6;
+    // Streaming decoders hold a band of rows and their buffers.
+    return bytes + std::uint64_t(header.width) * 4 * 256 / shrink;
 }
 
 int JpegShrinkFor(double shrinkNeeded) {
@@ -100,14 +143,17 @@ Result<PictureHeader> ReadPictureHeader(const std::string& path) {
     if (!ReadFile(path, head, 512)) return Missing();
 
     PictureHeader header;
+    header.fileBytes = size;
     if (LooksLikeBmp(head)) {
         BmpSize bmp;
-        const BmpStatus status = ReadBmpSize(head, bmp);
+        // The palette and the pixels may lie anywhere after the headers.
+        const BmpStatus status = ReadBmpSize(head, size, bmp);
         if (status != BmpStatus::Ok) return FromBmpStatus(status);
         if (std::uint64_t(bmp.width) * std::uint64_t(bmp.height) > kMaxPixels) return TooLarge();
         header.width = bmp.width;
         header.height = bmp.height;
         header.isBmp = true;
+        header.wholePicture = true;
         return header;
     }
 
@@ -123,12 +169,17 @@ Result<PictureHeader> ReadPictureHeader(const std::string& path) {
         if (image.get_typeof(VIPS_META_ORIENTATION) != 0) {
             header.orientation = image.get_int(VIPS_META_ORIENTATION);
         }
+        if (header.width <= 0 || header.height <= 0) return DecodeError();
+        if (std::uint64_t(header.width) * std::uint64_t(header.height) > kMaxPixels) return TooLarge();
+        if (size < FewestPlausibleBytes(loader, image)) return DecodeError();
+        auto flag = [&](const char* name) { return image.get_typeof(name) != 0 && image.get_int(name) != 0; };
+        header.progressiveJpeg = header.isJpeg && flag("jpeg-multiscan");
+        header.wholePicture = header.progressiveJpeg || flag("interlaced") ||
+                              loader == "VipsForeignLoadNsgifFile" || loader == "VipsForeignLoadWebpFile";
     } catch (const vips::VError&) {
         vips_error_clear();
         return DecodeError();
     }
-    if (header.width <= 0 || header.height <= 0) return DecodeError();
-    if (std::uint64_t(header.width) * std::uint64_t(header.height) > kMaxPixels) return TooLarge();
     if (header.orientation >= 5 && header.orientation <= 8) std::swap(header.width, header.height);
     return header;
 }

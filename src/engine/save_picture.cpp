@@ -1,5 +1,7 @@
 #include "save_picture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -21,29 +23,61 @@ VImage Opaque(const VImage& canvas) {
     return image;
 }
 
+// Where an encoder's bytes go: the temporary file, every write checked. The
+// encoder is never told of a failed write (its error paths are not made for
+// it); the first failure is kept, later bytes are dropped, and the save
+// fails with that failure's own reason once the encoder is done.
+struct CheckedSink {
+    int fd = -1;
+    int error = 0;
+
+    static gint64 OnWrite(VipsTargetCustom*, const void* data, gint64 length, CheckedSink* sink) {
+        if (sink->error == 0 && length > 0) sink->error = WriteAll(sink->fd, data, std::size_t(length));
+        return length;
+    }
+    // TIFF goes back to its header when the rest is written.
+    static gint64 OnRead(VipsTargetCustom*, void* buffer, gint64 length, CheckedSink* sink) {
+        const ssize_t n = ::read(sink->fd, buffer, std::size_t(length));
+        return n < 0 ? -1 : n;
+    }
+    static gint64 OnSeek(VipsTargetCustom*, gint64 offset, int whence, CheckedSink* sink) {
+        return lseek(sink->fd, off_t(offset), whence);
+    }
+};
+
+vips::VTarget TargetFor(CheckedSink& sink) {
+    VipsTargetCustom* target = vips_target_custom_new();
+    g_signal_connect(target, "write", G_CALLBACK(CheckedSink::OnWrite), &sink);
+    g_signal_connect(target, "read", G_CALLBACK(CheckedSink::OnRead), &sink);
+    g_signal_connect(target, "seek", G_CALLBACK(CheckedSink::OnSeek), &sink);
+    return vips::VTarget(VIPS_TARGET(target));
+}
+
 // `format` is one of "jpg", "png", "gif", "tiff".
-std::optional<EngineError> Encode(const VImage& image, const std::string& temp, const std::string& format,
-                                  int quality) {
+std::optional<EngineError> Encode(const VImage& image, int fd, const std::string& format, int quality) {
+    CheckedSink sink{fd};
     try {
+        vips::VTarget target = TargetFor(sink);
         if (format == "jpg") {
             // libjpeg treats quality 0 as 1; the encoder only accepts 1..100.
-            image.jpegsave(temp.c_str(), VImage::option()
-                                             ->set("Q", std::clamp(quality, 1, 100))
-                                             ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON)
-                                             ->set("strip", true));
+            image.jpegsave_target(target, VImage::option()
+                                              ->set("Q", std::clamp(quality, 1, 100))
+                                              ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON)
+                                              ->set("strip", true));
         } else if (format == "png") {
-            image.pngsave(temp.c_str(), VImage::option()->set("strip", true));
+            image.pngsave_target(target, VImage::option()->set("strip", true));
         } else if (format == "gif") {
-            image.gifsave(temp.c_str(), VImage::option()->set("strip", true));
+            image.gifsave_target(target, VImage::option()->set("strip", true));
         } else {
-            image.tiffsave(temp.c_str(), VImage::option()
-                                             ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_NONE)
-                                             ->set("strip", true));
+            image.tiffsave_target(target, VImage::option()
+                                              ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_NONE)
+                                              ->set("strip", true));
         }
     } catch (const vips::VError&) {
         vips_error_clear();
-        return SaveErrorFromErrno(errno);
+        return sink.error != 0 ? SaveErrorFromErrno(sink.error) : SaveError("写入文件失败");
     }
+    if (sink.error != 0) return SaveErrorFromErrno(sink.error);
     return std::nullopt;
 }
 
@@ -55,7 +89,7 @@ std::optional<EngineError> SaveWithEncoder(const VImage& canvas, const std::stri
     if (lower != "jpg" && lower != "png" && lower != "gif" && lower != "tiff")
         return SaveError("不支持的输出格式");
     const VImage image = Opaque(canvas);
-    return WriteAtomically(path, [&](const std::string& temp) { return Encode(image, temp, lower, quality); });
+    return WriteAtomically(path, [&](int fd) { return Encode(image, fd, lower, quality); });
 }
 
 std::optional<EngineError> SaveBMP(const VImage& canvas, const std::string& path) {

@@ -1,5 +1,6 @@
 #include "ftp_account.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zamo {
@@ -9,13 +10,32 @@ std::string WithoutTrailingSlash(std::string text) {
     return text;
 }
 
+std::optional<std::string> FtpDirError(const std::string& directory) {
+    std::size_t start = 0;
+    while (start <= directory.size()) {
+        const std::size_t end = std::min(directory.find_first_of("/\\", start), directory.size());
+        if (directory.compare(start, end - start, "..") == 0) return std::string("FTP目录中不能有“..”");
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::string WebBaseOf(const std::string& server) {
+    std::string rest;
+    bool schemeFound = false;
     // Secure schemes are longer than "ftp://"; the host after them is what the web sees.
     for (const char* scheme : {"ftps://", "sftp://"}) {
-        if (server.rfind(scheme, 0) == 0) return "http://" + server.substr(std::char_traits<char>::length(scheme));
+        if (server.rfind(scheme, 0) == 0) {
+            rest = server.substr(std::char_traits<char>::length(scheme));
+            schemeFound = true;
+        }
     }
     // Anything else loses its first six characters, meant to be "ftp://".
-    return "http://" + (server.size() > 6 ? server.substr(6) : std::string());
+    if (!schemeFound) rest = server.size() > 6 ? server.substr(6) : std::string();
+    // A login written into the address is never part of a web address.
+    const std::size_t at = rest.substr(0, rest.find('/')).rfind('@');
+    if (at != std::string::npos) rest.erase(0, at + 1);
+    return "http://" + rest;
 }
 
 void SplitDirectory(const std::string& directory, std::string& root, std::string& folder) {

@@ -3,6 +3,7 @@
 // own server, and the remote names and web addresses of uploaded pictures.
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace zamo {
@@ -18,10 +19,16 @@ struct FtpAccount {
     bool operator==(const FtpAccount&) const = default;
 };
 
+// Why `directory` cannot be an upload directory, or nothing when it can: a
+// ".." segment would be resolved away by the transfer library, so files would
+// land elsewhere than their web addresses say.
+std::optional<std::string> FtpDirError(const std::string& directory);
+
 // The text without its last character when that is "/" (one at most).
 std::string WithoutTrailingSlash(std::string text);
 
-// The web base of a server address: "http://" and the host after the scheme.
+// The web base of a server address: "http://" and the host after the scheme,
+// without any "user:password@" the address carries.
 std::string WebBaseOf(const std::string& server);
 
 // Splits a directory at its last "/": root up to and including it, folder after it.

@@ -34,21 +34,36 @@ enum class UploadStatus {
     TransferFailed, // code 3: connected, but the file did not arrive whole
 };
 
+// What became of the part of a file that did not arrive whole.
+enum class PartialFile {
+    None,     // nothing was left on the server
+    Removed,  // it was deleted after the failure
+    Left,     // it could not be deleted
+};
+
 struct UploadResult {
     UploadStatus status = UploadStatus::NoHandle;
     std::string webAddress;  // set when the picture arrived
-    std::string remoteName;  // the name it was sent under
+    std::string remoteName;  // the name it was (or was to be) sent under
     std::string detail;      // the transfer library's message on failure
+    bool loginRefused = false;      // the server refused the user name or password
+    bool connectionFailed = false;  // no connection, or it broke or stalled during the transfer
+    PartialFile partial = PartialFile::None;
 };
 
 // Uploads `localPath` as root + folder + "/" + "YYMMDDHHMMSS_" + fileName,
 // replacing a remote file of that name; the prefix is the local time of the
-// call and is shared by the remote name and the web address.
+// call and is shared by the remote name and the web address. A transfer that
+// breaks off after some bytes has the partial remote file deleted (best
+// effort). A directory with ".." is refused before any connection.
 UploadResult FtpUpload(const FtpAccount& account, const std::string& localPath,
                        const std::string& fileName, const FtpOptions& options = {});
 
 // The error-log text of a failed upload: "在传输文件时发生错误:(错误代码:N)。".
 std::string UploadErrorText(UploadStatus status);
+// The same followed by what else the user needs to know: a refused login,
+// the fate of a partial remote file.
+std::string UploadErrorText(const UploadResult& result);
 
 // Fetches `remotePath` into `localPath` (replaced whole, never left half
 // written). True when the file arrived within options.maxDownloadBytes.

@@ -44,6 +44,10 @@ ServerAddress ParseServer(const std::string& server) {
         rest = server.substr(scheme + 3);
     }
     address.authority = rest.substr(0, rest.find('/'));
+    // The login goes to the transfer library apart from the address, so that
+    // no URL, message or log line carries a password.
+    const std::size_t at = address.authority.rfind('@');
+    if (at != std::string::npos) address.authority.erase(0, at + 1);
     return address;
 }
 

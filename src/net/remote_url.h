@@ -13,7 +13,7 @@ enum class FtpProtocol {
 
 struct ServerAddress {
     FtpProtocol protocol = FtpProtocol::Ftp;
-    std::string authority;  // "host[:port]"
+    std::string authority;  // "host[:port]", without any "user:password@"
 };
 
 // Reads "ftp://host[:port]", "ftps://…", "sftp://…" or a bare "host[:port]";

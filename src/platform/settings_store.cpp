@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <limits>
 
 namespace zamo {
@@ -115,12 +118,28 @@ bool SettingsStore::writeText(std::string_view key, const QString& text) {
     return write(key, text);
 }
 
+namespace {
+
+// The folders that are missing are made owner-only whatever the umask: the
+// folders that exist already keep their rights.
+bool MakeOwnerOnlyPath(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.isDir()) return true;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !MakeOwnerOnlyPath(parent)) return false;
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    return QFileInfo(folder).isDir();
+}
+
+}  // namespace
+
 // The folder is made and an absent file is created empty with owner-only
 // rights before QSettings writes, so the password is never readable by others;
 // QSettings replaces the file through QSaveFile, which keeps those rights.
 bool SettingsStore::prepareFile() const {
     const QFileInfo info(settings_->fileName());
-    if (!QDir().mkpath(info.absolutePath())) return false;
+    if (!MakeOwnerOnlyPath(info.absolutePath())) return false;
     if (info.exists()) return true;
     QFile file(info.absoluteFilePath());
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);

@@ -75,5 +75,55 @@ TEST_F(BatchUploadTest, ServerDownStillSavesEveryPictureAndLogsEachUpload) {
     EXPECT_EQ(run.outcomes()[1].errorLines[0].find("传输"), std::string::npos) << "no upload of a failed picture";
 }
 
+// Lines of the run that contain `part`.
+int LinesWith(const std::vector<std::string>& lines, const std::string& part) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+class UploadStopTest : public BatchUploadTest {
+protected:
+    UploadStopTest() {
+        for (int i = 0; i < 6; ++i) {
+            list_.push_back(src_ / ("p" + std::to_string(i) + ".png"));
+            test::Solid(32, 32, test::kGreen).write_to_file(list_.back().c_str());
+        }
+        list_.erase(list_.begin(), list_.begin() + 3);
+    }
+    // Every picture is saved; each line of the run is either `tried` or "not attempted".
+    void ExpectStopped(const BatchRun& run, int tried, const std::string& triedPart, const std::string& reason) {
+        EXPECT_EQ(test::FilesIn(out_ / "out").size(), 6u);
+        const std::vector<std::string> lines = run.ErrorLines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(LinesWith(lines, triedPart), tried);
+        EXPECT_EQ(LinesWith(lines, "未尝试上传:" + reason + "。"), 6 - tried);
+        EXPECT_EQ(run.WebAddresses(), std::vector<std::string>(6));
+    }
+};
+
+TEST_F(UploadStopTest, ARefusedLoginIsTriedOnceAndTheRestAreNotAttempted) {
+    test::FtpServer server({ftp_.path().string(), {{"shop", "secret"}}, false, test::FtpStall::None});
+    UploadTarget target = Target(server.address());
+    target.account.password = "wrong";
+    BatchRun run(Job(), list_, 3, target);
+    run.Run();
+    ExpectStopped(run, 1, "(错误代码:2)。服务器拒绝了登录,请检查用户名和密码。", "服务器拒绝了登录(用户名或密码错误)");
+}
+
+TEST_F(UploadStopTest, ADeadServerIsGivenUpAfterThreePicturesInARow) {
+    BatchRun run(Job(), list_, 3, Target("ftp://127.0.0.1:" + std::to_string(test::ClosedPort())));
+    run.Run();
+    ExpectStopped(run, 3, "(错误代码:2)。\r\n", "已连续3张图片无法连接服务器");
+}
+
+TEST_F(UploadStopTest, AServerThatTookAPictureGetsSeveralAtOnceAndNoneIsStopped) {
+    test::FtpServer server({ftp_.path().string(), {{"shop", "secret"}}, false, test::FtpStall::None});
+    BatchRun run(Job(), list_, 3, Target(server.address()));
+    run.Run();
+    EXPECT_TRUE(run.ErrorLines().empty());
+    EXPECT_EQ(test::FilesIn(ftp_ / "wwwroot/pics").size(), 6u);
+}
+
 }  // namespace
 }  // namespace zamo

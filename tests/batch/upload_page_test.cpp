@@ -50,11 +50,21 @@ TEST(UploadPage, NoUploadsGiveTheHeaderOnly) {
     EXPECT_EQ(UploadPageText({"", ""}, {"one", "two"}, {}), kHeader);
 }
 
-TEST(UploadPage, QuotesAreEscapedInTheSourceAndNotesKeepTheirMarkup) {
-    const std::string address = "http://h.example/pics/my \"best\" shot.JPG";
-    EXPECT_EQ(UploadPageText({address}, {"<b>sale</b> 新品"}, {}),
-              kHeader + Img("http://h.example/pics/my %22best%22 shot.JPG") + Address(address) +
-                  Note("<b>sale</b> 新品"));
+TEST(UploadPage, AddressesAreEscapedAndNotesKeepTheirMarkup) {
+    struct Case {
+        std::string address;
+        std::string escaped;
+    } cases[] = {
+        {"http://h.example/pics/my \"best\" shot.JPG", "http://h.example/pics/my &quot;best&quot; shot.JPG"},
+        {"http://h.example/pics/<img src=x onerror=alert(1)>.jpg",
+         "http://h.example/pics/&lt;img src=x onerror=alert(1)&gt;.jpg"},
+        {"http://h.example/pics/a&b's.jpg", "http://h.example/pics/a&amp;b&#39;s.jpg"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UploadPageText({c.address}, {"<b>sale</b> 新品"}, {}),
+                  kHeader + Img(c.escaped) + Address(c.escaped) + Note("<b>sale</b> 新品"))
+            << c.address;
+    }
 }
 
 TEST(UploadPage, IsWrittenIntoTheOutputFolder) {

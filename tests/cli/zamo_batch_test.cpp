@@ -1,9 +1,14 @@
 // zamo-batch run as a user runs it: a real process on real files.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "atomic_file.h"
 #include "run_program.h"
 #include "test_pictures.h"
 
@@ -97,6 +102,72 @@ TEST_F(ZamoBatchTest, BadJobOrCommandLineIsRefusedBeforeAnyPicture) {
     EXPECT_EQ(RunBatch("--jobs nine " + Q(dir_ / "in")).exitCode, 2);
     EXPECT_EQ(RunBatch("").exitCode, 2);
     EXPECT_EQ(RunBatch("--job " + Q(dir_ / "none.ini") + " " + Q(dir_ / "in")).exitCode, 2);
+}
+
+// A border or watermark that cannot be read still leaves the picture saved,
+// but its error line makes the run a failure.
+TEST_F(ZamoBatchTest, AnyErrorLineMakesTheExitCodeOne) {
+    test::WriteText(dir_ / "job.ini", "[Job]\nborderFile=" + dir_ / "gone.png" + "\n");
+    const Ran ran = RunBatch("--quiet --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "in/a.jpg"));
+    EXPECT_EQ(ran.exitCode, 1) << ran.output;
+    EXPECT_NE(ran.output.find("在添加边框时发生错误"), std::string::npos) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), std::vector<std::string>{"a.JPG"});
+}
+
+TEST_F(ZamoBatchTest, TextWiderThanAnySurfaceIsDrawnCutAndTheRunGoesOn) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "长";
+    test::WriteText(dir_ / "job.ini", "[Job]\ntextWatermark=1\nwatermarkText=" + text + "\ntextSize=1000\n"
+                                      "textPosition=4\noutputFormat=PNG\n");
+    const Ran ran = RunBatch("--quiet --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), (std::vector<std::string>{"a.PNG", "b.PNG", "c.PNG"}));
+}
+
+TEST_F(ZamoBatchTest, MemoryOptionBoundsWhatPicturesMayTake) {
+    for (const char* bad : {"0", "many", "-5", "99999999999"})
+        EXPECT_EQ(RunBatch("--memory " + std::string(bad) + " " + Q(dir_ / "in")).exitCode, 2) << bad;
+    // A 4000 x 3000 picture kept at its own size needs far more than 1 MB.
+    test::Solid(4000, 3000, kRed).write_to_file((dir_ / "big.png").c_str());
+    test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=6\n");
+    const Ran ran = RunBatch("--quiet --memory 1 --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "big.png") + " " + Q(dir_ / "in/a.jpg"));
+    EXPECT_EQ(ran.exitCode, 1) << ran.output;
+    EXPECT_NE(ran.output.find(dir_ / "big.png" + "在显示图片时发生错误:(3)处理这张图片需要约"), std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("超过了内存上限1MB"), std::string::npos) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), std::vector<std::string>{"a.JPG"}) << "the small picture fits";
+}
+
+// A run killed with SIGKILL leaves its temporary file; the next run in that
+// folder removes it.
+TEST_F(ZamoBatchTest, ARunRemovesTheTemporariesOfKilledRuns) {
+    std::filesystem::create_directory(dir_.path() / "out");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        WriteAtomically(dir_ / "out/a.JPG", [&](int fd) -> std::optional<EngineError> {
+            (void)!::write(fd, "half a picture", 14);
+            (void)!::write(ready[1], "x", 1);
+            for (;;) pause();
+        });
+        _exit(0);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_EQ(test::FilesIn(dir_ / "out").size(), 1u);
+    ASSERT_TRUE(IsTemporaryName(test::FilesIn(dir_ / "out")[0]));
+
+    const Ran ran = RunBatch("--quiet --out " + Q(dir_ / "out") + " " + Q(dir_ / "in/b.gif"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out"), std::vector<std::string>{"b.JPG"});
 }
 
 TEST_F(ZamoBatchTest, ProgressIsOneLinePerPictureWhenNotATerminal) {

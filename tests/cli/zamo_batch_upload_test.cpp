@@ -88,20 +88,31 @@ TEST_F(ZamoBatchUploadTest, WithoutAnUploadSectionTheHostedSpaceOfTheProgramFold
     ExpectArrived(PageAddresses(Page()), "User/shop1", "wwwroot/User/shop1");
 }
 
-TEST_F(ZamoBatchUploadTest, RefusedLoginFailsTheUploadsButKeepsThePictures) {
+TEST_F(ZamoBatchUploadTest, RefusedLoginIsTriedOnceAndTheOtherUploadsAreNotAttempted) {
     test::WriteText(dir_ / "job.ini", "[Job]\nsaveErrorLog=1\n" + UploadSection("wrong"));
-    // The server answers each refused login after a pause; one worker per picture keeps that to one pause.
-    const Ran ran = RunBatch("--upload --quiet --jobs 3 --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") +
+    const Ran ran = RunBatch("--upload --quiet --jobs 1 --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") +
                              " " + Q(dir_ / "in"));
     ASSERT_EQ(ran.exitCode, 1) << ran.output;
-    std::string expectedLog = "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n";
-    for (const char* name : {"in/a.jpg", "in/b.gif", "in/c.png"})
-        expectedLog += dir_ / name + "在传输文件时发生错误:(错误代码:2)。\r\n";
+    std::string expectedLog = "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n" + dir_ / "in/a.jpg" +
+                              "在传输文件时发生错误:(错误代码:2)。服务器拒绝了登录,请检查用户名和密码。\r\n";
+    for (const char* name : {"in/b.gif", "in/c.png"})
+        expectedLog += dir_ / name + "未尝试上传:服务器拒绝了登录(用户名或密码错误)。\r\n";
     EXPECT_EQ(test::ReadText(dir_ / "out/ErrorLog.txt"), expectedLog + "\r\n");
     EXPECT_EQ(test::FilesIn(dir_ / "out"),
               (std::vector<std::string>{"ErrorLog.txt", "PicURL.htm", "a.JPG", "b.JPG", "c.JPG"}));
     EXPECT_EQ(Page(), UploadPageText({}, {}, {}));
     EXPECT_TRUE(test::FilesIn(ftp_ / "wwwroot/pics").empty());
+}
+
+TEST_F(ZamoBatchUploadTest, ALoginInTheServerAddressAppearsNowhere) {
+    test::WriteText(dir_ / "job.ini", "[Job]\nsaveErrorLog=1\n[Upload]\nFtpName=ftp://shop:secret@" + server_.host() +
+                                          "\nFtpUser=shop\nFtpPSW=secret\nFtpDir=wwwroot/pics\n");
+    const Ran ran = RunBatch("--upload --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "out") + " " +
+                             Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    ExpectArrived(PageAddresses(Page()), "pics", "wwwroot/pics");
+    EXPECT_EQ(Page().find("secret"), std::string::npos);
+    EXPECT_EQ(ran.output.find("secret"), std::string::npos) << ran.output;
 }
 
 TEST_F(ZamoBatchUploadTest, APageThatCannotBeWrittenFailsTheRun) {
@@ -119,6 +130,8 @@ TEST_F(ZamoBatchUploadTest, BadUploadSectionsAreRefusedBeforeAnyPicture) {
         {"[Job]\n[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpDir=wwwroot/pics/\n",
          "前3个参数设置都不能为空,请检查！"},
         {UploadSection("secret") + "[Notes]\nfirst=绿色\n", "first"},
+        {"[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpPSW=secret\nFtpDir=wwwroot/../pics\n",
+         "FTP目录中不能有“..”"},
     };
     for (const auto& [job, message] : cases) {
         test::WriteText(dir_ / "job.ini", job);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "picture_loader.h"
+#include "test_pictures.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -337,6 +340,34 @@ TEST_P(DecodeTable, DamagedBytesKeepTheResultConsistent) {
     }
 }
 
+// The picture loader reads every variant too, wherever the pixels start:
+// its header check reads only the start of the file.
+TEST_P(DecodeTable, LoadsThroughThePictureLoaderWithPixelsFarIntoTheFile) {
+    const DecodeCase& c = GetParam();
+    for (std::size_t gap : {std::size_t(0), std::size_t(1500)}) {
+        Bytes file = c.file;
+        const std::uint32_t offset = U32At(file, 10);
+        file.insert(file.begin() + offset, gap, 0xEE);
+        for (int i = 0; i < 4; ++i) file[10 + i] = std::uint8_t((offset + gap) >> (8 * i));
+        test::ScratchDir dir;
+        const std::string path = dir / "picture.bmp";
+        test::WriteText(path, std::string(file.begin(), file.end()));
+
+        const Result<PictureHeader> header = ReadPictureHeader(path);
+        ASSERT_TRUE(header) << "gap " << gap << ": " << header.error().description;
+        EXPECT_EQ(header.value().width, c.width);
+        EXPECT_EQ(header.value().height, c.height);
+        const Result<vips::VImage> image = LoadPicture(path, header.value());
+        ASSERT_TRUE(image) << "gap " << gap;
+        std::size_t size = 0;
+        void* pixels = image.value().write_to_memory(&size);
+        const Bytes loaded(static_cast<std::uint8_t*>(pixels), static_cast<std::uint8_t*>(pixels) + size);
+        g_free(pixels);
+        EXPECT_EQ(image.value().bands(), c.bands);
+        EXPECT_EQ(loaded, c.pixels) << "gap " << gap;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bmp, DecodeTable, ::testing::ValuesIn(DecodeCases()),
                          [](const auto& info) { return info.param.name; });
 
@@ -494,6 +525,22 @@ TEST(BmpLimits, HugeDimensionsAreRefusedWithoutAllocating) {
         const std::size_t allocations = g_allocations - before;
         EXPECT_EQ(status, row.status) << row.name;
         EXPECT_EQ(allocations, 0u) << row.name;
+    }
+}
+
+// A run-length stream that ends long before the pixels its header claims is
+// refused before the picture's memory is taken.
+TEST(BmpLimits, ShortRunLengthStreamsAreRefusedWithoutAllocating) {
+    for (std::uint16_t bpp : {4, 8}) {
+        FileParts f{.width = 16383, .height = 16383, .bpp = bpp, .compression = bpp == 8 ? 1u : 2u};
+        f.palette = Palette({kA, kB});
+        f.pixels = {255, 0x11, 255, 0x11, 0, 0, 200, 0x01};  // two runs, a line end, a run: no end of bitmap
+        const Bytes file = MakeBmp(f);
+        ASSERT_LT(file.size(), 128u);
+        BmpPixels out;
+        const std::size_t before = g_allocations;
+        EXPECT_EQ(DecodeBmp(file, 16383ull * 16383ull, out), BmpStatus::Corrupt) << bpp;
+        EXPECT_EQ(g_allocations - before, 0u) << bpp;
     }
 }
 

@@ -145,6 +145,42 @@ TEST_F(ComposeLayersTest, UnreadableLayersAreReportedAndLeftOut) {
     EXPECT_FALSE(InkBox(c.canvas, kWhite).empty()) << "the text is still drawn";
 }
 
+TEST_F(ComposeLayersTest, TextWiderThanAnySurfaceIsCutAtTheCanvas) {
+    // 30 wide characters at 1000 points: far wider than a drawing surface can be.
+    JobSettings job;
+    job.textWatermark = true;
+    job.fontName = "DejaVu Sans";
+    job.textSize = 1000;
+    job.textPosition = kTopLeft;
+    for (int i = 0; i < 30; ++i) job.watermarkText += "长";
+    ASSERT_GT(MeasureTextLine(job.watermarkText, job.fontName, PointsToPixels(job.textSize)).width, 32767);
+    const Composed c = ComposeLayers(test::Solid(2000, 1500, kWhite), job);
+    EXPECT_TRUE(c.errors.empty());
+    EXPECT_EQ(c.canvas.width(), 2000);
+    const Box ink = InkBox(c.canvas, kWhite);
+    EXPECT_FALSE(ink.empty()) << "the part of the text on the canvas is drawn";
+    EXPECT_GT(ink.x1, 1900) << "up to the right edge";
+}
+
+TEST(TextRender, APartIsTheSameAsThatPartOfTheWholeText) {
+    const TextMask whole = RenderTextLine("Zamo 小店", "DejaVu Sans", 40);
+    ASSERT_GT(whole.width, 60);
+    const TextWindow window{whole.width / 3, 5, whole.width / 2, whole.height - 10};
+    const TextMask part = RenderTextPart("Zamo 小店", "DejaVu Sans", 40, window);
+    ASSERT_EQ(part.width, window.width);
+    ASSERT_EQ(part.height, window.height);
+    int ink = 0, differing = 0;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const int a = part.coverage[std::size_t(y) * part.width + x];
+            const int b = whole.coverage[std::size_t(y + window.y) * whole.width + x + window.x];
+            ink += a > 128;
+            differing += std::abs(a - b) > 2;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(TextRender, ChineseRendersWithTheDefaultFaceAndWithALatinFace) {
     // Missing glyphs would all draw the same empty box: different characters
     // must give different ink.

@@ -148,6 +148,52 @@ TEST_F(PictureLoaderTest, BadInputIsRefusedWithAnError) {
     EXPECT_EQ(missing.error().code, kFileNotFound);
 }
 
+// A progressive JPEG whose frame header claims width x height: the coefficients
+// of the whole claimed size would be held while decoding.
+std::string ProgressiveJpegClaiming(const test::ScratchDir& dir, int width, int height) {
+    const std::string p = dir / "small-progressive.jpg";
+    test::Solid(64, 64, kRed).jpegsave(p.c_str(), vips::VImage::option()->set("interlace", true));
+    std::string jpeg = test::ReadText(p);
+    const std::size_t sof = jpeg.find("\xFF\xC2");
+    EXPECT_NE(sof, std::string::npos);
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+}
+
+// Files that cannot hold the pixels they claim, even at their format's best
+// compression, are refused from the header, before any pixel memory is taken;
+// real pictures of flat colour, which compress best, still pass.
+TEST_F(PictureLoaderTest, FilesFarTooSmallForTheirClaimedSizeAreRefused) {
+    const struct {
+        const char* name;
+        std::string content;
+    } forged[] = {
+        {"claims-16000.png", PngBomb(16000, 16000)},
+        {"claims-16000.jpg", ProgressiveJpegClaiming(dir_, 16000, 16000)},
+    };
+    for (const auto& c : forged) {
+        const std::string path = dir_ / c.name;
+        test::WriteText(path, c.content);
+        const Result<PictureHeader> header = ReadPictureHeader(path);
+        ASSERT_FALSE(header.ok()) << c.name << " (" << c.content.size() << " bytes)";
+        EXPECT_EQ(header.error().description, "图片数据损坏或不完整") << c.name;
+    }
+    const vips::VImage flat = test::Solid(2000, 2000, kBlue);
+    for (const char* name : {"flat.png", "flat.jpg", "flat.gif", "flat.tiff"}) {
+        const std::string path = dir_ / name;
+        flat.write_to_file(path.c_str());
+        EXPECT_TRUE(ReadPictureHeader(path).ok()) << name;
+    }
+    flat.jpegsave((dir_ / "flat-progressive.jpg").c_str(), vips::VImage::option()->set("interlace", true));
+    const Result<PictureHeader> progressive = ReadPictureHeader(dir_ / "flat-progressive.jpg");
+    ASSERT_TRUE(progressive.ok());
+    EXPECT_TRUE(progressive.value().progressiveJpeg);
+    EXPECT_GE(DecodeMemory(progressive.value()), 2000ull * 2000 * 6) << "every coefficient is held";
+}
+
 TEST_F(PictureLoaderTest, UntrustedDecodersAreBlocked) {
     const std::string path = dir_ / "drawing.png";  // an SVG in disguise
     test::WriteText(path, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");

@@ -1,13 +1,18 @@
 #include "save_picture.h"
 
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "atomic_file.h"
+#include "full_disk.h"
 #include "test_pictures.h"
 
 namespace zamo {
@@ -103,28 +108,85 @@ TEST_F(SavePictureTest, MissingFolderFailsAndWritesNothing) {
     EXPECT_TRUE(test::FilesIn(dir_.path().string()).empty());
 }
 
-TEST_F(SavePictureTest, FailedWriteKeepsTheEarlierFileAndLeavesNoTemporary) {
-    const std::string path = dir_ / "out.PNG";
-    ASSERT_FALSE(SaveWithEncoder(Picture(), path, "PNG", 80));
-    const std::string earlier = test::ReadText(path);
+// Every encoder's writes, flush and close are checked: on a full disk no
+// format is renamed into place half written, the earlier file stays, no
+// temporary is left, and the reason is the disk's, whatever the format.
+TEST(SaveOnAFullDisk, EveryFormatFailsWithTheRealReasonAndKeepsTheEarlierFile) {
+    const vips::VImage small = test::ColumnBands(90, 60, {30, 60, 90}, {kRed, kGreen, kBlue});
+    // Noise does not compress: every format's file outgrows the room left.
+    const auto noise = vips::VImage::gaussnoise(1500, 1500)
+                           .bandjoin({vips::VImage::gaussnoise(1500, 1500), vips::VImage::gaussnoise(1500, 1500)})
+                           .cast(VIPS_FORMAT_UCHAR)
+                           .copy_memory();
+    test::FullDisk disk(256 * 1024);
+    std::vector<std::string> names;
+    for (const char* format : {"JPG", "PNG", "GIF", "TIFF", "BMP"}) {
+        const std::string path = disk / (std::string("out.") + format);
+        auto save = [&](const vips::VImage& picture) {
+            return std::string(format) == "BMP" ? SaveBMP(picture, path) : SaveWithEncoder(picture, path, format, 80);
+        };
+        ASSERT_FALSE(save(small)) << format;
+        const std::string earlier = test::ReadText(path);
+        const auto error = save(noise);
+        ASSERT_TRUE(error) << format << " on " << disk.kind();
+        EXPECT_EQ(error->description, disk.reason()) << format << " on " << disk.kind();
+        EXPECT_EQ(test::ReadText(path), earlier) << format;
+        names.push_back(std::string("out.") + format);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(test::FilesIn(disk.folder()), names) << "no temporary left on " << disk.kind();
+}
 
-    // A noisy picture whose file outgrows the size limit set for this process.
-    const auto noise = vips::VImage::gaussnoise(800, 800).bandjoin({vips::VImage::gaussnoise(800, 800),
-                                                                    vips::VImage::gaussnoise(800, 800)}).cast(VIPS_FORMAT_UCHAR);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    auto pngError = SaveWithEncoder(noise, path, "PNG", 80);
-    auto bmpError = SaveBMP(noise, path);
-    setrlimit(RLIMIT_FSIZE, &old);
+// A process killed while it writes leaves its temporary file; a later run
+// removes it, but never the temporary of a process that still writes.
+TEST_F(SavePictureTest, TemporariesOfKilledProcessesAreRemovedAndLiveOnesKept) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::vector<pid_t> children;
+    // Whatever fails below, no writer outlives the test.
+    const std::unique_ptr<void, std::function<void(void*)>> reaper(&children, [&](void*) {
+        for (pid_t pid : children) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        close(ready[0]);
+        close(ready[1]);
+    });
+    auto writerThatHangs = [&](const std::string& name) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            WriteAtomically(dir_ / name, [&](int fd) -> std::optional<EngineError> {
+                (void)!::write(fd, "partial", 7);
+                (void)!::write(ready[1], "x", 1);
+                for (;;) pause();
+            });
+            _exit(0);
+        }
+        children.push_back(pid);
+        char c;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        return pid;
+    };
+    const pid_t killed = writerThatHangs("killed.jpg");
+    const pid_t alive = writerThatHangs("alive.jpg");
+    kill(killed, SIGKILL);
+    waitpid(killed, nullptr, 0);
+    children.erase(children.begin());
+    test::WriteText(dir_ / ".notes.txt", "a hidden file of the user");
 
-    EXPECT_TRUE(pngError);
-    EXPECT_TRUE(bmpError);
-    EXPECT_EQ(test::ReadText(path), earlier);
-    EXPECT_EQ(test::FilesIn(dir_.path().string()), std::vector<std::string>{"out.PNG"});
+    const std::vector<std::string> before = test::FilesIn(dir_.path().string());
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(RemoveDeadTemporaries(dir_.path().string()), 1);
+    std::vector<std::string> after = test::FilesIn(dir_.path().string());
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].rfind(".alive.jpg.", 0), 0u) << after[0];
+    EXPECT_EQ(after[1], ".notes.txt");
+
+    kill(alive, SIGKILL);
+    waitpid(alive, nullptr, 0);
+    children.clear();
+    EXPECT_EQ(RemoveDeadTemporaries(dir_.path().string()), 1);
+    EXPECT_EQ(test::FilesIn(dir_.path().string()), std::vector<std::string>{".notes.txt"});
 }
 
 }  // namespace

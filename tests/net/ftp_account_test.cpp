@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ftp_account.h"
+#include "remote_url.h"
 
 namespace zamo {
 namespace {
@@ -45,6 +46,22 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
     t.tm_sec = second;
     t.tm_isdst = -1;
     return std::mktime(&t);
+}
+
+// A login written into the server address reaches no web address and no URL.
+TEST(WebBaseTest, CarriesNoUserInformation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ftp://user:pass@host", "http://host"},
+        {"ftp://user:pa@ss@host:2121", "http://host:2121"},
+        {"ftps://user@host/www", "http://host/www"},
+        {"sftp://u:p@host", "http://host"},
+        {"ftp://host/a@b", "http://host/a@b"},
+    };
+    for (const auto& [server, webBase] : cases) {
+        EXPECT_EQ(WebBaseOf(server), webBase) << server;
+        EXPECT_EQ(ParseServer(server).authority.find('@'), std::string::npos) << server;
+        EXPECT_EQ(RemoteUrl(ParseServer(server), "pics/a.jpg").find("pass"), std::string::npos) << server;
+    }
 }
 
 TEST(TimeStampPrefixTest, NamesTheLocalSecond) {

@@ -89,6 +89,33 @@ TEST_F(FtpUploadTest, RefusedFolderOrUnreadableFileIsTransferFailed) {
     EXPECT_EQ(FilesIn(serverRoot_.path().string()), std::vector<std::string>{"blocker"});
 }
 
+TEST_F(FtpUploadTest, ADirectoryWithDotDotIsRefusedBeforeConnecting) {
+    WriteText(local_ / "pic.jpg", "bytes");
+    for (const char* directory : {"wwwroot/../pics", "../pics", "wwwroot/pics/.."}) {
+        EXPECT_TRUE(FtpDirError(directory)) << directory;
+        const UploadResult result = FtpUpload(Account(directory), local_ / "pic.jpg", "pic.jpg", TestOptions());
+        EXPECT_EQ(result.status, UploadStatus::TransferFailed) << directory;
+        EXPECT_EQ(result.detail, *FtpDirError(directory));
+    }
+    for (const char* directory : {"wwwroot/pics", "a..b/c", "", "..pics"}) EXPECT_FALSE(FtpDirError(directory)) << directory;
+    EXPECT_TRUE(FilesIn(serverRoot_.path().string()).empty());
+}
+
+class DroppingServerUploadTest : public LoopbackFtpTest {
+protected:
+    DroppingServerUploadTest() : LoopbackFtpTest({.dropUploads = true}) {}
+};
+
+TEST_F(DroppingServerUploadTest, ThePartOfADroppedUploadIsDeletedAndTheErrorSaysSo) {
+    WriteText(local_ / "big.bmp", KnownBytes(4 << 20));
+    const UploadResult result = FtpUpload(Account("pics"), local_ / "big.bmp", "big.bmp", TestOptions());
+    EXPECT_EQ(result.status, UploadStatus::TransferFailed) << result.detail;
+    EXPECT_TRUE(result.connectionFailed) << result.detail;
+    EXPECT_EQ(result.partial, PartialFile::Removed);
+    EXPECT_EQ(UploadErrorText(result), "在传输文件时发生错误:(错误代码:3)。服务器上不完整的文件已删除。");
+    EXPECT_TRUE(FilesIn(OnServer("pics")).empty());
+}
+
 class StallingServerUploadTest : public LoopbackFtpTest {
 protected:
     StallingServerUploadTest() : LoopbackFtpTest({.stall = FtpStall::Uploads}) {}

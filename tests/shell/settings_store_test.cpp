@@ -226,8 +226,13 @@ private Q_SLOTS:
     void fileIsOwnerOnlyAndItsFolderIsMade() {
         const QString path = dir().filePath(QStringLiteral("a/b/Zamo.ini"));
         SettingsStore store(path);
-        QVERIFY(store.writeText(key::FtpPSW, QStringLiteral("secret")));
+        const mode_t oldMask = ::umask(0);
+        const bool written = store.writeText(key::FtpPSW, QStringLiteral("secret"));
+        ::umask(oldMask);
+        QVERIFY(written);
         QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(ModeBits(dir().filePath(QStringLiteral("a"))), 0700);
+        QCOMPARE(ModeBits(dir().filePath(QStringLiteral("a/b"))), 0700);
         QCOMPARE(ModeBits(path), 0600);
         QVERIFY(store.writeText(key::FtpUser, QStringLiteral("me")));  // the file is replaced
         QCOMPARE(ModeBits(path), 0600);

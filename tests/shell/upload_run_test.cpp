@@ -273,7 +273,12 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Out() + "/d.JPG") && QFile::exists(Out() + "/e.JPG"));
         const QStringList log = QString::fromUtf8(FileBytes(Out() + "/ErrorLog.txt")).split("\r\n");
         QCOMPARE(log.size(), 5);  // header, two lines, the empty line, and the end
-        for (int i = 0; i < 2; ++i) QCOMPARE(log[1 + i], pictures[i] + "在传输文件时发生错误:(错误代码:2)。");
+        // The wrong password is tried once; the other picture is not uploaded at all.
+        const QString refused = "在传输文件时发生错误:(错误代码:2)。服务器拒绝了登录,请检查用户名和密码。";
+        const QString notTried = "未尝试上传:服务器拒绝了登录(用户名或密码错误)。";
+        const bool firstTried = log[1] == pictures[0] + refused;
+        QCOMPARE(log[1], pictures[0] + (firstTried ? refused : notTried));
+        QCOMPARE(log[2], pictures[1] + (firstTried ? notTried : refused));
         const QStringList page = QString::fromUtf8(FileBytes(Out() + "/PicURL.htm").mid(3)).split("\r\n");
         QCOMPARE(page.size(), 2);  // the header line only
         QVERIFY(w->findChild<QLabel*>("lInfo")->text().endsWith("请注意,在图片处理或上传过程中发生错误。"));

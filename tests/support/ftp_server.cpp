@@ -20,6 +20,7 @@ std::vector<std::string> ScriptArguments(const FtpServerOptions& options, const 
     if (options.stall == FtpStall::Downloads) args.insert(args.end(), {"--stall", "downloads"});
     if (!options.mlsd) args.push_back("--no-mlsd");
     if (!options.commandLog.empty()) args.insert(args.end(), {"--log", options.commandLog});
+    if (options.dropUploads) args.push_back("--drop-uploads");
     return args;
 }
 

@@ -30,6 +30,7 @@ struct FtpServerOptions {
     FtpStall stall = FtpStall::None;
     bool mlsd = true;                 // false: the server answers MLSD with "500 not understood"
     std::string commandLog{};         // a file that gets every command the server receives
+    bool dropUploads = false;         // closes an upload's data connection after its first bytes
 };
 
 class FtpServer {

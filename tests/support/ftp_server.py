@@ -24,6 +24,17 @@ class UploadStall:
             self.del_channel()
 
 
+class UploadDrop:
+    """Takes the first bytes of an upload, then drops the data connection as
+    a broken line would, keeping the part that arrived."""
+
+    def handle_read_event(self):
+        super().handle_read_event()
+        if self.tot_bytes_received >= STALL_AFTER and not self._closed:
+            self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+            self.close()
+
+
 class DownloadStall:
     """Sends the first bytes of a download, then nothing more."""
 
@@ -58,6 +69,7 @@ def main():
                         help="name:permissions in pyftpdlib's letters, for a user with less than full rights")
     parser.add_argument("--tls", metavar="CERTDIR")
     parser.add_argument("--stall", choices=["uploads", "downloads"])
+    parser.add_argument("--drop-uploads", action="store_true")
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--log", metavar="FILE", help="every command the server gets, one a line")
     args = parser.parse_args()
@@ -83,6 +95,9 @@ def main():
         handler.dtp_handler = type("StallingDTP", (stall, handler.dtp_handler), {})
         # sendfile() would move the whole file past the stall.
         handler.use_sendfile = False
+
+    if args.drop_uploads:
+        handler.dtp_handler = type("DroppingDTP", (UploadDrop, handler.dtp_handler), {})
 
     config_logging(level=logging.WARNING)
     if args.log:
