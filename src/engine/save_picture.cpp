@@ -15,11 +15,15 @@ using vips::VImage;
 
 namespace {
 
-// 8-bit RGB without alpha or metadata, as every encoder expects it.
+// 8-bit RGB without alpha or metadata, as every encoder expects it: grey
+// pictures get three equal bands, alpha is flattened onto white. Exactly
+// three bands, whatever came in: the bitmap writer reads three bytes a pixel.
 VImage Opaque(const VImage& canvas) {
     VImage image = canvas;
-    if (image.bands() == 4) image = image.flatten(VImage::option()->set("background", 255.0));
+    if (image.bands() == 2 || image.bands() == 4) image = image.flatten(VImage::option()->set("background", 255.0));
+    if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
     if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() == 1) image = VImage::bandjoin({image, image, image});
     return image;
 }
 
@@ -98,8 +102,11 @@ std::optional<EngineError> SaveBMP(const VImage& canvas, const std::string& path
         VImage image = Opaque(canvas);
         std::size_t size = 0;
         auto* pixels = static_cast<const std::uint8_t*>(image.write_to_memory(&size));
-        bytes = EncodeBmp24(image.width(), image.height(), pixels, std::size_t(image.width()) * 3);
+        const std::size_t rowBytes = std::size_t(image.width()) * 3;
+        if (image.bands() == 3 && size == rowBytes * std::size_t(image.height()))
+            bytes = EncodeBmp24(image.width(), image.height(), pixels, rowBytes);
         g_free(const_cast<std::uint8_t*>(pixels));
+        if (bytes.empty()) return SaveError("写入文件失败");
     } catch (const vips::VError&) {
         vips_error_clear();
         return SaveError("写入文件失败");

@@ -13,6 +13,7 @@
 
 #include "atomic_file.h"
 #include "full_disk.h"
+#include "picture_loader.h"
 #include "test_pictures.h"
 
 namespace zamo {
@@ -85,6 +86,27 @@ TEST_F(SavePictureTest, BmpIsUncompressedBottomUp24Bit) {
     EXPECT_EQ(Identify("%[pixel:p{5,5}] %[pixel:p{85,55}]", path), "srgb(255,0,0) srgb(0,0,255)");
 }
 
+// Grey pictures, with or without alpha, are written as three equal bands by
+// every writer; the bitmap writer once read three bytes a pixel from them.
+TEST_F(SavePictureTest, GreyPicturesAreSavedAsRgb) {
+    const vips::VImage grey = test::Solid(40, 30, {90, 90, 90}).extract_band(0).copy_memory();
+    const vips::VImage greyAlpha = grey.bandjoin_const({255.0}).copy_memory();
+    for (const vips::VImage& picture : {grey, greyAlpha}) {
+        for (const char* format : {"BMP", "PNG", "TIFF"}) {
+            const std::string path = dir_ / ("grey" + std::to_string(picture.bands()) + "." + format);
+            ASSERT_FALSE(std::string(format) == "BMP" ? SaveBMP(picture, path)
+                                                       : SaveWithEncoder(picture, path, format, 80))
+                << format;
+            // Read through the engine's loader: it decodes bitmaps itself.
+            const Result<PictureHeader> header = ReadPictureHeader(path);
+            ASSERT_TRUE(header) << path;
+            const auto back = LoadPicture(path, header.value()).value().copy_memory();
+            EXPECT_EQ(back.bands(), 3) << path;
+            EXPECT_TRUE(test::RegionIs(back, 0, 0, 40, 30, {90, 90, 90}, 0)) << path;
+        }
+    }
+}
+
 TEST_F(SavePictureTest, OutputsCarryNoMetadata) {
     auto tagged = Picture().copy();
     tagged.set("exif-ifd2-GPSLatitude", "48/1 51/1 24/1");
@@ -114,10 +136,11 @@ TEST_F(SavePictureTest, MissingFolderFailsAndWritesNothing) {
 TEST(SaveOnAFullDisk, EveryFormatFailsWithTheRealReasonAndKeepsTheEarlierFile) {
     const vips::VImage small = test::ColumnBands(90, 60, {30, 60, 90}, {kRed, kGreen, kBlue});
     // Noise does not compress: every format's file outgrows the room left.
-    const auto noise = vips::VImage::gaussnoise(1500, 1500)
-                           .bandjoin({vips::VImage::gaussnoise(1500, 1500), vips::VImage::gaussnoise(1500, 1500)})
+    const auto noise = vips::VImage::bandjoin({vips::VImage::gaussnoise(1500, 1500), vips::VImage::gaussnoise(1500, 1500),
+                                               vips::VImage::gaussnoise(1500, 1500)})
                            .cast(VIPS_FORMAT_UCHAR)
                            .copy_memory();
+    ASSERT_EQ(noise.bands(), 3);
     test::FullDisk disk(256 * 1024);
     std::vector<std::string> names;
     for (const char* format : {"JPG", "PNG", "GIF", "TIFF", "BMP"}) {
