@@ -130,7 +130,7 @@ TEST_F(ZamoBatchUploadTest, BadUploadSectionsAreRefusedBeforeAnyPicture) {
         {"[Job]\n[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpDir=wwwroot/pics/\n",
          "前3个参数设置都不能为空,请检查！"},
         {UploadSection("secret") + "[Notes]\nfirst=绿色\n", "first"},
-        {"[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpPSW=secret\nFtpDir=wwwroot/../pics\n",
+        {"[Job]\n[Upload]\nFtpName=" + server_.address() + "\nFtpUser=shop\nFtpPSW=secret\nFtpDir=wwwroot/../pics\n",
          "FTP目录中不能有“..”"},
     };
     for (const auto& [job, message] : cases) {
