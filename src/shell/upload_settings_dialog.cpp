@@ -105,6 +105,12 @@ void UploadSettingsDialog::Confirm() {
         QMessageBox::critical(this, QStringLiteral("Zamo"), QStringLiteral("前3个参数设置都不能为空,请检查！"));
         return;
     }
+    // The transfer library would resolve ".." itself, so files would land elsewhere than the page says.
+    if (const auto error = FtpDirError(text4_->text().toStdString())) {
+        QMessageBox::critical(this, QStringLiteral("Zamo"), QString::fromStdString(*error));
+        text4_->setFocus();
+        return;
+    }
     account_ = OwnServerAccount(text1_->text().toStdString(), text2_->text().toStdString(),
                                 text3_->text().toStdString(), text4_->text().toStdString());
     store_.writeText(key::FtpName, QString::fromStdString(account_.server));

@@ -128,6 +128,24 @@ private Q_SLOTS:
         QVERIFY(!s.store->contains("FtpName"));
     }
 
+    void aFolderThatClimbsOutIsRefused() {
+        for (const char* folder : {"wwwroot/../pics", "..", "a/../../b"}) {
+            Session s;
+            s.Fill("ftp://host.cn", "me", "secret", folder);
+            QString text;
+            QTimer::singleShot(0, [&text] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                text = box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            s.Ok();
+            QVERIFY2(text.contains(".."), qPrintable(text));
+            QVERIFY(s.dialog->isVisible());
+            QVERIFY(!s.store->contains("FtpName"));
+        }
+    }
+
     void choosingOwnServerShowsStoredValues() {
         Session s;
         s.store->writeText("FtpName", "ftp://mine.cn");
