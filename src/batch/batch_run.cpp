@@ -134,7 +134,15 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
             if (c >= chains.size()) return;
             for (int index : chains[c]) {
                 if (stop_) return;
-                ProcessPicture(index);
+                // Nothing may leave a worker: a picture whose making throws
+                // (memory that cannot be had, say) is that picture's error line.
+                try {
+                    ProcessPicture(index);
+                } catch (const std::exception& e) {
+                    vips_error_clear();
+                    outcomes_[index].errorLines.push_back(
+                        ErrorLogLine(sources_[index], {FailedStep::Draw, kOutOfMemory, e.what()}));
+                }
                 std::lock_guard<std::mutex> lock(reportMutex);
                 ++done;
                 if (onPicture) onPicture({index, done, total, &outcomes_[index]});
