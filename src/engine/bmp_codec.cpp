@@ -412,6 +412,29 @@ BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels,
     return BmpStatus::Ok;
 }
 
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height, int bitCount, std::uint32_t imageBytes,
+                                                     std::uint32_t paletteEntries) {
+    std::array<std::uint8_t, kBmpHeadersSize> h{};
+    std::uint8_t* p = h.data();
+    const std::uint32_t offset = std::uint32_t(kBmpHeadersSize) + 4 * paletteEntries;
+    p[0] = 'B';
+    p[1] = 'M';
+    PutLe32(p + 2, offset + imageBytes);
+    PutLe32(p + 10, offset);
+    std::uint8_t* info = p + kFileHeaderSize;
+    PutLe32(info + 0, 40);
+    PutLe32(info + 4, std::uint32_t(width));
+    PutLe32(info + 8, std::uint32_t(height));  // positive: bottom-up rows
+    PutLe16(info + 12, 1);                     // planes
+    PutLe16(info + 14, std::uint16_t(bitCount));
+    PutLe32(info + 16, kBiRgb);
+    PutLe32(info + 20, imageBytes);
+    PutLe32(info + 24, 2835);  // 72 dpi, in pixels per metre
+    PutLe32(info + 28, 2835);
+    PutLe32(info + 32, paletteEntries);  // colours used; all of them important
+    return h;
+}
+
 std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::uint8_t* rgb,
                                       std::size_t rowStride) {
     // Nothing to write, or a picture whose file size would not fit the header: no file.
@@ -425,21 +448,8 @@ std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::uint8_t*
 
     std::vector<std::uint8_t> file(std::size_t(kHeaders + imageSize), 0);
     std::uint8_t* p = file.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    PutLe32(p + 2, std::uint32_t(kHeaders + imageSize));
-    PutLe32(p + 10, std::uint32_t(kHeaders));
-    std::uint8_t* info = p + kFileHeaderSize;
-    PutLe32(info + 0, 40);
-    PutLe32(info + 4, std::uint32_t(width));
-    PutLe32(info + 8, std::uint32_t(height));
-    PutLe16(info + 12, 1);   // planes
-    PutLe16(info + 14, 24);  // bits per pixel
-    PutLe32(info + 16, kBiRgb);
-    PutLe32(info + 20, std::uint32_t(imageSize));
-    PutLe32(info + 24, 2835);  // 72 dpi
-    PutLe32(info + 28, 2835);
-    // Colours used and important stay 0: no palette.
+    const auto headers = BmpHeaders(width, height, 24, std::uint32_t(imageSize));
+    std::copy(headers.begin(), headers.end(), p);
 
     std::uint8_t* dst = p + kHeaders;
     for (int y = height - 1; y >= 0; --y, dst += stride) {

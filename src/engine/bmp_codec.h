@@ -4,6 +4,7 @@
 // uncompressed 24-bit bitmaps.
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -42,6 +43,12 @@ BmpStatus ReadBmpSize(std::span<const std::uint8_t> head, std::uint64_t fileSize
 BmpStatus ReadBmpSize(std::span<const std::uint8_t> file, BmpSize& size);
 
 BmpStatus DecodeBmp(std::span<const std::uint8_t> file, std::uint64_t maxPixels, BmpPixels& out);
+
+// The file and info headers of an uncompressed bottom-up bitmap whose pixel
+// rows (`imageBytes` in all) follow a palette of `paletteEntries` colours.
+inline constexpr std::size_t kBmpHeadersSize = 54;
+std::array<std::uint8_t, kBmpHeadersSize> BmpHeaders(int width, int height, int bitCount, std::uint32_t imageBytes,
+                                                     std::uint32_t paletteEntries = 0);
 
 // An uncompressed 24-bit bottom-up bitmap of top-down interleaved RGB rows.
 std::vector<std::uint8_t> EncodeBmp24(int width, int height, const std::uint8_t* rgb,

@@ -1,5 +1,7 @@
 #include "cimage.h"
 
+#include "engine/bmp_codec.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -13,18 +15,7 @@ namespace zamo {
 
 namespace {
 
-constexpr std::size_t kFileHeaderBytes = 14;
-constexpr std::size_t kInfoHeaderBytes = 40;
 constexpr std::size_t kGreyTableBytes = 256 * 4;
-
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(v >> shift));
-}
 
 // Exact division by a window's pixel count, done as two multiplications.
 //
@@ -198,7 +189,7 @@ bool Cimage::ReplaceColor(std::uint32_t oldColour, std::uint32_t newColour, std:
 bool Cimage::SavePictureToFile(const std::string& path) const {
     if (bits_.empty()) return false;
     const std::size_t tableBytes = bitCount_ == 8 ? kGreyTableBytes : 0;
-    const std::size_t offset = kFileHeaderBytes + kInfoHeaderBytes + tableBytes;
+    const std::size_t offset = kBmpHeadersSize + tableBytes;
     const std::size_t fileBytes = offset + bits_.size();  // at most about 1 GiB: fits the 32-bit field
 
     std::vector<std::uint8_t> file;
@@ -207,24 +198,8 @@ bool Cimage::SavePictureToFile(const std::string& path) const {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // BITMAPFILEHEADER
-    file.push_back('B');
-    file.push_back('M');
-    PutU32(file, std::uint32_t(fileBytes));
-    PutU32(file, 0);  // two reserved words
-    PutU32(file, std::uint32_t(offset));
-    // BITMAPINFOHEADER
-    PutU32(file, std::uint32_t(kInfoHeaderBytes));
-    PutU32(file, std::uint32_t(width_));
-    PutU32(file, std::uint32_t(height_));  // positive: bottom-up rows
-    PutU16(file, 1);                       // planes
-    PutU16(file, std::uint32_t(bitCount_));
-    PutU32(file, 0);  // BI_RGB, uncompressed
-    PutU32(file, std::uint32_t(bits_.size()));
-    PutU32(file, 2835);  // 72 dpi, in pixels per metre
-    PutU32(file, 2835);
-    PutU32(file, bitCount_ == 8 ? 256 : 0);  // colours used
-    PutU32(file, 0);                         // all colours important
+    const auto headers = BmpHeaders(width_, height_, bitCount_, std::uint32_t(bits_.size()), bitCount_ == 8 ? 256 : 0);
+    file.insert(file.end(), headers.begin(), headers.end());
     if (bitCount_ == 8) {
         for (std::uint32_t i = 0; i < 256; ++i) {
             file.insert(file.end(), {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0});

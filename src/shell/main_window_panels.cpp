@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 
 #include "atomic_file.h"
+#include "engine/bmp_codec.h"
 #include "job/job_panel.h"
 #include "job_file.h"
 #include "list_panel.h"
@@ -103,7 +104,14 @@ void MainWindow::FullScreenPreview() {
     }
     // The viewer shows this file; until it opens here, the file is the result.
     const QString path = QDir(WorkingRoot(programFolder_)).filePath(QStringLiteral("user/tempBZ.bmp"));
-    preview_->picture().save(path, "BMP");
+    // Written by the engine's own bitmap writer, whole or not at all.
+    const QImage& picture = preview_->picture();
+    const std::vector<std::uint8_t> bmp =
+        EncodeBmp24(picture.width(), picture.height(), picture.constBits(), std::size_t(picture.bytesPerLine()));
+    if (bmp.empty() || WriteBytesAtomically(path.toStdString(), bmp)) {
+        ShowTip(QStringLiteral("【错误提示】处理后的图片无法保存到") + path);
+        return;
+    }
     ShowTip(QStringLiteral("【提示】处理后的图片已保存到") + path);
 }
 
