@@ -95,6 +95,18 @@ private Q_SLOTS:
         QCOMPARE(w->preview().picture().size(), QSize(500, 500));
     }
 
+    void fullScreenPreviewWritesTheProcessedPicture() {
+        auto w = Window({Picture("full.png", 320, 200, test::kRed)});
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        w->action("mShowF")->trigger();
+        const QString path = dir_.filePath("program/user/tempBZ.bmp");
+        const auto bmp = vips::VImage::new_from_file(path.toStdString().c_str());
+        QCOMPARE(QSize(bmp.width(), bmp.height()), w->preview().picture().size());
+        const QColor corner = w->preview().picture().pixelColor(3, 3);
+        QCOMPARE(bmp.getpoint(3, 3), (std::vector<double>{double(corner.red()), double(corner.green()), double(corner.blue())}));
+    }
+
     void watermarkDragToTheCornerStoresWholeFractionsAndRendersOnce() {
         auto w = Window({Picture("q.png", 400, 300)});
         JobSettings job = w->CurrentJob();
