@@ -49,6 +49,11 @@ CaptureWindow::CaptureWindow(std::unique_ptr<FrameSource> source, QString userFo
         live_->SetFrame(frame);
         hasFrame_ = frame.isValid();
         Refresh();
+        // The first picture puts the focus on "拍照", so that Space takes it.
+        if (awaitingFirstFrame_ && take_->isEnabled()) {
+            awaitingFirstFrame_ = false;
+            take_->setFocus();
+        }
     });
     connect(source_.get(), &FrameSource::failed, this, &CaptureWindow::CameraFailed);
     connect(take_, &QPushButton::clicked, this, &CaptureWindow::Take);
@@ -91,7 +96,6 @@ void CaptureWindow::BuildControls(bool chooser) {
                                        QStringLiteral("取消"));
     ok_->setDefault(true);
     for (QPushButton* b : {take_, retake_, cancel_}) b->setAutoDefault(false);
-    take_->setFocus();
     setFixedSize(PxRect({0, 0, kButtonsLeft + kButtonsWidth + kMargin, top + kSnapshotHeight + kMargin}).size());
 }
 

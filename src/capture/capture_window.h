@@ -89,6 +89,7 @@ private:
 
     bool started_ = false;
     bool hasFrame_ = false;
+    bool awaitingFirstFrame_ = true;
     bool failed_ = false;
     bool taken_ = false;
     bool saving_ = false;

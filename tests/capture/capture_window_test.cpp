@@ -104,10 +104,13 @@ private Q_SLOTS:
         for (int blue : {10, 60, 110}) {
             o.camera->Feed(Pattern(blue));
             QVERIFY(o.button("Command1")->isEnabled());
+            // The keyboard is ready to take: Space on "拍照", then Enter on "确定".
+            QCOMPARE(o.window->focusWidget(), o.button("Command1"));
             QVERIFY(!o.button("cmdOK")->isEnabled());
             QTest::mouseClick(o.button("Command1"), Qt::LeftButton);
             QVERIFY(!o.live()->isVisible());
             QVERIFY(o.button("cmdOK")->isEnabled());
+            QCOMPARE(o.window->focusWidget(), o.button("cmdOK"));
             QVERIFY(!o.button("Command1")->isEnabled());
             QTest::mouseClick(o.button("Command2"), Qt::LeftButton);
             QVERIFY(o.live()->isVisible());
@@ -233,6 +236,7 @@ private Q_SLOTS:
         QVERIFY(choice->geometry().bottom() < two.snapshot()->geometry().top());
         QCOMPARE(two.camera->started, QList<int>{0});
         two.camera->Feed(Pattern(1));
+        QCOMPARE(two.window->focusWidget(), two.button("Command1"));
         choice->setCurrentIndex(1);
         QCOMPARE(two.camera->started, (QList<int>{0, 1}));
         // The first camera's last frame is not the second's to take.
