@@ -13,6 +13,9 @@ packages=(
   fonts-wqy-microhei fonts-arphic-uming fontconfig
   # the window program
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth x11-utils
+  # the camera window: Qt Multimedia, and at run time GStreamer's video-for-Linux
+  # source (good set) with the conversions it needs (base set)
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   # trying windows by hand under Xvfb: clicks and keys
   xdotool
   # uploads, and the FTP and SFTP servers the tests run against

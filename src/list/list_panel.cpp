@@ -159,6 +159,16 @@ void ListPanel::AppendAll(const QStringList& paths) {
     if (!list_.isEmpty()) AfterAdding();
 }
 
+void ListPanel::AppendSnapshot(const QString& path) {
+    const int current = view_->currentRow();
+    list_.Append(path);
+    ShowPictureCount();
+    EnableListCommands(true);
+    Sync(current);
+    view_->setFocus();
+    view_->setCurrentRow(current < 0 ? 0 : current + 1);
+}
+
 void ListPanel::AddPictures(const QStringList& paths) {
     for (const QString& path : paths) list_.AddPictureOnce(path);
     AfterAdding();

@@ -55,6 +55,9 @@ public:
 
     // Pictures named on the command line: appended as given, the last selected.
     void AppendAll(const QStringList& paths);
+    // A camera snapshot: appended at the end; the selection moves one entry
+    // down from where it was (to the first entry when none was selected).
+    void AppendSnapshot(const QString& path);
 
     // The commands. Adding takes what the window's chooser gave.
     void AddPictures(const QStringList& paths);

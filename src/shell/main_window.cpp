@@ -163,6 +163,7 @@ void MainWindow::ConnectCommands() {
     on("mNToday", [this] { ShowToolbox(); });
     on("mTOption", [this] { OpenOptions(); });
     on("mSetFtp", [this] { OpenUploadSettings(); });
+    on("mCap", [this] { OpenCamera(); });
     on("mNMySpace", [this] {
         ShowTip(QString::fromUtf8(kSpaceManagerTip));
         OpenSpaceManager(this, upload_.hosted(), upload_.spaceCapacity(), WebPagePath(programFolder_, WebPage::SpaceAd),

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,7 @@ class QTextBrowser;
 
 namespace zamo {
 
+class FrameSource;
 class JobPanel;
 class ListPanel;
 class PreviewPanel;
@@ -83,6 +86,9 @@ public:
     void StartRun();
     void StopRun();
 
+    // The camera window's frames: the system's cameras unless set.
+    void SetCameraSource(std::function<std::unique_ptr<FrameSource>()> make) { cameraSource_ = std::move(make); }
+
 Q_SIGNALS:
     void startRefused(zamo::StartRefusal refusal);
     void runFinished();
@@ -120,6 +126,7 @@ private:
     void FullScreenPreview();
     void SelectPicture(const QString& path);
     void Step(int step);
+    void OpenCamera();
 
     SettingsStore& store_;
     QString programFolder_;
@@ -136,6 +143,7 @@ private:
     bool runUploads_ = false;
     std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
+    std::function<std::unique_ptr<FrameSource>()> cameraSource_;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;

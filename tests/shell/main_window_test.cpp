@@ -17,8 +17,8 @@
 #include "border_list.h"
 #include "command_line.h"
 #include "main_window.h"
-#include "offline_hosted_space.h"
 #include "settings_store.h"
+#include "test_program_folder.h"
 #include "tip_line.h"
 
 using namespace zamo;
@@ -119,12 +119,7 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        QDir(dir_.path()).mkpath("program/web");
-        QDir(dir_.path()).mkpath("program/bk");
-        QVERIFY(UseOfflineHostedSpace(programFolder()));
-        QFile page(dir_.filePath("program/web/welcome.html"));
-        QVERIFY(page.open(QIODevice::WriteOnly));
-        page.write("<html><body>welcome</body></html>");
+        QVERIFY(MakeTestProgramFolder(programFolder()));
     }
 
     void menuBarMatchesTheTable() {
