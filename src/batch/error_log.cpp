@@ -4,21 +4,22 @@
 
 namespace zamo {
 
-std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error) {
+std::string ErrorLogReason(const EngineError& error) {
     const std::string code = std::to_string(error.code);
     switch (error.step) {
-        case FailedStep::Scale:
-            return sourcePath + "在缩放图片时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
-        case FailedStep::Draw:
-            return sourcePath + "在显示图片时发生错误:(" + code + ")" + error.description + "。\r\n";
-        case FailedStep::Save:
-            return sourcePath + "在保存时发生错误:" + error.description + ".\r\n";
+        case FailedStep::Scale: return "在缩放图片时发生错误:(错误代码:" + code + ")" + error.description + "。";
+        case FailedStep::Draw: return "在显示图片时发生错误:(" + code + ")" + error.description + "。";
+        case FailedStep::Save: return "在保存时发生错误:" + error.description + ".";
         case FailedStep::Border:
-            return sourcePath + "在添加边框时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
+            return "在添加边框时发生错误:(错误代码:" + code + ")" + error.description + "。";
         case FailedStep::Watermark:
-            return sourcePath + "在添加图片水印时发生错误:(错误代码:" + code + ")" + error.description + "。\r\n";
+            return "在添加图片水印时发生错误:(错误代码:" + code + ")" + error.description + "。";
     }
     return {};
+}
+
+std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error) {
+    return sourcePath + ErrorLogReason(error) + "\r\n";
 }
 
 std::string UploadErrorLine(const std::string& sourcePath, UploadStatus status) {

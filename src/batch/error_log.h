@@ -14,6 +14,9 @@ namespace zamo {
 inline constexpr const char* kErrorLogHeader = "在本次操作过程中产生下列错误,敬请检查相关图片:";
 inline constexpr const char* kErrorLogFileName = "ErrorLog.txt";
 
+// What the log says after the picture's path about a failed step: the step,
+// the code and the description ("在缩放图片时发生错误:(错误代码:2)...。").
+std::string ErrorLogReason(const EngineError& error);
 // The log line of a failed step of the picture `sourcePath`, ending in CR LF.
 std::string ErrorLogLine(const std::string& sourcePath, const EngineError& error);
 // The log line of a saved picture whose upload failed, ending in CR LF.

@@ -1,6 +1,5 @@
 #include "batch_options.h"
 
-#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -81,14 +80,7 @@ std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths
             list.push_back(path);
             continue;
         }
-        std::vector<std::string> pictures;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec)) {
-            std::error_code typeError;
-            if (entry.is_regular_file(typeError) && IsPictureName(entry.path().filename().string()))
-                pictures.push_back(entry.path().string());
-        }
-        std::sort(pictures.begin(), pictures.end());
-        list.insert(list.end(), pictures.begin(), pictures.end());
+        for (const std::string& name : FolderPictureNames(path)) list.push_back((fs::path(path) / name).string());
     }
     return list;
 }

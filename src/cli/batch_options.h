@@ -24,8 +24,9 @@ struct BatchOptions {
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options);
 
-// The picture list: files as given, folders replaced by their pictures (by the
-// picture-name test, not recursive, sorted by name), in argument order.
+// The picture list: files as given, folders replaced by their pictures in
+// the order FolderPictureNames gives (as the window adds a folder), in
+// argument order.
 std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths);
 
 extern const char* const kBatchUsage;

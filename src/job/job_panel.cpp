@@ -1,5 +1,6 @@
 #include "job/job_panel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,17 @@ void ShowNumber(QLineEdit* box, double value) {
     box->setText(NumberText(value));
 }
 
+// A list box's drop-down is at least as wide as its longest entry, however
+// narrow the box itself is.
+void FitDropDown(QComboBox* box) {
+    QAbstractItemView* view = box->view();
+    const int entries = view->sizeHintForColumn(0);
+    view->setMinimumWidth(entries + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
+    // What the closed box shows may still be cut: the tooltip holds the whole entry.
+    box->setToolTip(box->currentText());
+    QObject::connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip);
+}
+
 }  // namespace
 
 JobPanel::JobPanel(JobModel& model, SettingsStore& store, QString programFolder, const JobPanelFrames& frames,
@@ -103,7 +115,8 @@ QAction* JobPanel::MakeAction(const char* name) {
 
 void JobPanel::BuildBand(const JobPanelFrames& f) {
     QWidget* p = f.size;
-    cmbSize_ = MakeControl<QComboBox>(p, QStringLiteral("cmbSize"), {60, 120, 1290, 330});
+    // The size list takes the band's whole width: its entries are long.
+    cmbSize_ = MakeControl<QComboBox>(p, QStringLiteral("cmbSize"), {30, 120, 1350, 330});
     Caption(p, QStringLiteral("宽度:"), {60, 600, 540, 300});
     txtW_ = MakeControl<QLineEdit>(p, QStringLiteral("txtW"), {600, 570, 750, 330}, QStringLiteral("500"));
     Caption(p, QStringLiteral("高度:"), {60, 1020, 540, 300});
@@ -113,12 +126,14 @@ void JobPanel::BuildBand(const JobPanelFrames& f) {
     p = f.marks;
     Caption(p, QStringLiteral("边框:"), {90, 150, 600, 300});
     cmbBK_ = MakeControl<QComboBox>(p, QStringLiteral("cmbBK"), {690, 120, 1950, 330});
-    chkInfoTxt_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoTxt"), {90, 585, 1230, 300}, QStringLiteral("文字水印"));
-    Caption(p, QStringLiteral("位置:"), {1350, 585, 600, 300});
-    cmbPos_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPos"), {1920, 555, 720, 330});
-    chkInfoImg_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoImg"), {90, 1020, 1230, 300}, QStringLiteral("图片水印"));
-    Caption(p, QStringLiteral("位置:"), {1350, 1020, 600, 300});
-    cmbPosImg_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPosImg"), {1920, 990, 720, 330});
+    // The position lists are as wide as "自定义" needs; the switches and
+    // captions before them give up the room they did not use.
+    chkInfoTxt_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoTxt"), {90, 585, 1110, 300}, QStringLiteral("文字水印"));
+    Caption(p, QStringLiteral("位置:"), {1215, 585, 435, 300});
+    cmbPos_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPos"), {1650, 555, 1035, 330});
+    chkInfoImg_ = MakeControl<QCheckBox>(p, QStringLiteral("chkInfoImg"), {90, 1020, 1110, 300}, QStringLiteral("图片水印"));
+    Caption(p, QStringLiteral("位置:"), {1215, 1020, 435, 300});
+    cmbPosImg_ = MakeControl<QComboBox>(p, QStringLiteral("cmbPosImg"), {1650, 990, 1035, 330});
     cmbPos_->setEnabled(false);
     cmbPosImg_->setEnabled(false);
 
@@ -220,6 +235,7 @@ void JobPanel::FillChoices() {
     cmbSize_->setCurrentIndex(0);
     cmbBK_->addItems(BorderListEntries(QDir(programFolder_).filePath(QStringLiteral("bk"))));
     cmbBK_->setCurrentIndex(0);
+    for (QComboBox* box : {cmbSize_, cmbBK_, cmbPos_, cmbPosImg_, cmbEncode_}) FitDropDown(box);
     ShowJob(model_.job());
 }
 

@@ -31,13 +31,6 @@ QString ShortestDecimal(float value) {
     return QString::fromLatin1(buffer.data(), end - buffer.data());
 }
 
-QString WithoutLineBreaks(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
-
 }  // namespace
 
 std::optional<SizePreset> SizePresetFor(int index) {
@@ -161,6 +154,13 @@ QString StartPointDefaultAnswer(float x, float y) {
 QString AbbreviatePath(const QString& path) {
     if (path.size() < kAbbreviateFrom) return path;
     return path.left(kAbbreviateHead) + QStringLiteral("...") + path.right(kAbbreviateTail);
+}
+
+QString WithoutLineBreaks(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
 }
 
 QString TextWatermarkLabel(const QString& text) {

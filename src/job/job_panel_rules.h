@@ -117,6 +117,9 @@ QString StartPointDefaultAnswer(float x, float y);
 
 // ---- Labels ----
 
+// `text` for a one-line label: each line break (CR LF, LF or CR) becomes a space.
+QString WithoutLineBreaks(QString text);
+
 // A path of 23 characters or more becomes its first 3 characters + "..." +
 // its last 17; a shorter path is shown whole.
 QString AbbreviatePath(const QString& path);

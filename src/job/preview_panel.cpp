@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "batch/error_log.h"
 #include "job/job_panel_rules.h"
 #include "platform/twips.h"
 
@@ -19,9 +20,11 @@ namespace {
 
 constexpr int kHandleSize = 16;  // 240 twips
 
-const QString kCannotShow = QStringLiteral("【错误提示】当前的图片不能被正确显示或是不可识别的图片格式。");
-
 }  // namespace
+
+QString PreviewFailureTip(const EngineError& error) {
+    return QStringLiteral("【错误提示】当前的图片") + QString::fromStdString(ErrorLogReason(error));
+}
 
 PreviewPanel::PreviewPanel(JobModel& model, QWidget* frame, QObject* parent) : QObject(parent), model_(model) {
     auto* box = MakeControl<QFrame>(frame, QStringLiteral("picImg"), {100, 200, 8050, 5100});
@@ -110,8 +113,15 @@ void PreviewPanel::Clear() {
 void PreviewPanel::OnRendered(const PreviewPicture& result) {
     if (QString::fromStdString(result.path) != path_) return;
     if (result.error) {
-        Q_EMIT tipRequested(kCannotShow);
+        // The previous picture must not pass for this one.
+        const bool had = hasPicture();
+        picture_ = QImage();
+        image_->clear();
+        image_->setVisible(false);
+        handle_->setVisible(false);
+        Q_EMIT tipRequested(PreviewFailureTip(*result.error));
         Q_EMIT pictureShown(true);
+        if (had) Q_EMIT hasPictureChanged(false);
         return;
     }
     picture_ = QImage(result.rgb.data(), result.width, result.height, result.width * 3, QImage::Format_RGB888).copy();

@@ -22,6 +22,10 @@ class QWidget;
 
 namespace zamo {
 
+// The tip for a picture the preview cannot make: the reason as the error log
+// gives it.
+QString PreviewFailureTip(const EngineError& error);
+
 class PreviewPanel : public QObject {
     Q_OBJECT
 public:

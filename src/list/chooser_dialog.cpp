@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -161,11 +163,15 @@ void ChooserDialog::buildControls() {
     dir1_->setModel(dirModel_);
     dir1_->setHeaderHidden(true);
     for (int column = 1; column < dirModel_->columnCount(); ++column) dir1_->hideColumn(column);
-    dir1_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    dir1_->header()->setStretchLastSection(false);
+    // Names fit the list's width, shortened at their end when too long (the
+    // tooltip gives the whole path): a list that scrolled sideways would hide
+    // the start of every name.
+    dir1_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    dir1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dir1_->setTextElideMode(Qt::ElideRight);
     dir1_->setSelectionMode(QAbstractItemView::SingleSelection);
     dir1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dir1_->setIndentation(std::max(8, metrics.averageCharWidth() * 2));
+    dir1_->setIndentation(std::max(8, metrics.averageCharWidth()));
     const QRect driveBox = drive1_->geometry();
     QRect dirRect = Place(kDirList, scale);
     dirRect.setTop(std::max(dirRect.top(), driveBox.bottom() + 1 + 2));
@@ -233,6 +239,10 @@ void ChooserDialog::buildControls() {
     connect(cmdDirNew_, &QPushButton::clicked, this, &ChooserDialog::makeNewFolder);
     connect(drive1_, &QComboBox::currentIndexChanged, this, &ChooserDialog::onDriveChosen);
     connect(dir1_, &QTreeView::pressed, this, &ChooserDialog::onFolderClicked);
+    // Moving through the list with the keys is a click as well.
+    connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (dir1_->hasFocus()) onFolderClicked();
+    });
     connect(dir1_, &QTreeView::doubleClicked, this,
             [this](const QModelIndex& index) { openFolder(dirModel_->filePath(index)); });
     // The folder list fills and sorts itself in the background, moving rows
@@ -303,6 +313,8 @@ bool ChooserDialog::openFolder(const QString& folder) {
     }
     followOpened_ = true;
     showOpenedFolder();
+    // Once the prompt names a choice, it names the folder OK now takes.
+    if (label1_->text().startsWith(Said(QString()))) label1_->setText(Said(folder_));
     fileModel_->setRootPath(folder_);
     file1_->setRootIndex(fileModel_->index(folder_));
     selectDriveFor(folder_);
@@ -313,9 +325,6 @@ void ChooserDialog::showOpenedFolder() {
     const QModelIndex index = dirModel_->index(folder_);
     if (!index.isValid()) return;
     dir1_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    // Deep folders lie far to the right: show the start of the name.
-    dir1_->horizontalScrollBar()->setValue(dir1_->visualRect(index).left() +
-                                           dir1_->horizontalScrollBar()->value() - dir1_->indentation());
 }
 
 QStringList ChooserDialog::fileNames() const {
@@ -385,6 +394,17 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
          (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel));
     if (folderListInput) followOpened_ = false;
 
+    if (watched == dir1_->viewport() && event->type() == QEvent::ToolTip) {
+        // A name shortened to the list's width shows whole as the tooltip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = dir1_->indexAt(help->pos());
+        if (index.isValid()) {
+            QToolTip::showText(help->globalPos(), QDir::toNativeSeparators(dirModel_->filePath(index)), dir1_);
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
     if (watched == dir1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

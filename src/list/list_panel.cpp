@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 #include "drop_files.h"
@@ -27,6 +28,17 @@ namespace zamo {
 namespace {
 
 const QString kCannotShow = QStringLiteral("【错误提示】当前的图片不能被正确显示或是不可识别的图片格式。");
+
+// Entries are as wide as the list, never wider: a full path too long for the
+// column is shown shortened in its middle, so its folder's start and the file
+// name both stay in view. The entry's text stays the full path.
+class ElidedPathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
 
 bool SelectsEachFile(DropTarget t) { return t != DropTarget::Window; }
 bool HidesWebAfterFiles(DropTarget t) { return t == DropTarget::List || t == DropTarget::PreviewImage; }
@@ -91,6 +103,9 @@ void ListPanel::BuildControls(const ListPanelFrames& f) {
     cmdClr_->setEnabled(false);
     view_ = MakeControl<QListWidget>(f.list, QStringLiteral("lstFile"), {60, 200, 2205, 5100});
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setItemDelegate(new ElidedPathDelegate(view_));
+    view_->setTextElideMode(Qt::ElideMiddle);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lFile_ = MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
     note_ = MakeControl<QLineEdit>(f.preview, QStringLiteral("txtPicTxt"), {200, 4500, 7650, 330});
     note_->setVisible(false);
@@ -123,6 +138,7 @@ void ListPanel::Sync(int select) {
     const QSignalBlocker block(view_);
     view_->clear();
     view_->addItems(list_.entries());
+    for (int row = 0; row < view_->count(); ++row) view_->item(row)->setToolTip(list_.at(row));
     view_->setCurrentRow(select);
 }
 

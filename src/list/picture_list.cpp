@@ -1,6 +1,5 @@
 #include "picture_list.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -79,13 +78,8 @@ int PageDownTarget(int current, int page, int count) {
 QStringList FolderPictures(const QString& folder) {
     QStringList pictures;
     if (folder.isEmpty()) return pictures;
-    // Unsorted keeps the order in which the directory hands out its names.
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& name : names) {
-        if (IsPictureName(QFile::encodeName(name).toStdString()))
-            pictures.append(folder + QLatin1Char('/') + name);
-    }
+    for (const std::string& name : FolderPictureNames(QFile::encodeName(folder).toStdString()))
+        pictures.append(folder + QLatin1Char('/') + QFile::decodeName(name.c_str()));
     return pictures;
 }
 

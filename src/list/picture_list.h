@@ -82,10 +82,8 @@ int PageUpTarget(int current, int page, int count);
 // inside the list, else the last. -1 for an empty list.
 int PageDownTarget(int current, int page, int count);
 
-// The pictures of `folder` for "添加文件夹": its normal files (no sub-folders,
-// hidden files or special files; no recursion) whose names pass
-// IsPictureName, in the order the directory lists them, each as
-// folder + "/" + name. Empty when the folder cannot be listed.
+// The pictures of `folder` for "添加文件夹", as FolderPictureNames orders
+// them, each as folder + "/" + name. Empty when the folder cannot be listed.
 QStringList FolderPictures(const QString& folder);
 
 }  // namespace zamo

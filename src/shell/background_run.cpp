@@ -82,4 +82,15 @@ std::vector<std::string> BackgroundRun::WebAddresses() const {
     return run_ ? run_->WebAddresses() : std::vector<std::string>{};
 }
 
+int BackgroundRun::SavedCount() const {
+    if (!run_) return 0;
+    return int(std::count_if(run_->outcomes().begin(), run_->outcomes().end(),
+                             [](const PictureOutcome& o) { return o.saved; }));
+}
+
+bool BackgroundRun::Stopped() const {
+    return run_ && std::any_of(run_->outcomes().begin(), run_->outcomes().end(),
+                               [](const PictureOutcome& o) { return !o.processed; });
+}
+
 }  // namespace zamo

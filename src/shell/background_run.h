@@ -35,6 +35,11 @@ public:
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
     std::vector<std::string> WebAddresses() const;
+    // How many pictures the run had, how many it saved, and whether it ended
+    // before trying every one.
+    int PictureCount() const { return run_ ? int(run_->outcomes().size()) : 0; }
+    int SavedCount() const;
+    bool Stopped() const;
     // True when the run stopped because its output folder cannot be written at all.
     bool outputFolderUnwritable() const { return folderUnwritable_; }
 

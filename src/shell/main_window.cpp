@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "job/job_panel.h"
+#include "job/job_panel_rules.h"
 #include "platform/twips.h"
 #include "button_painter.h"
 #include "desktop_open.h"
@@ -76,6 +77,8 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     preview_->SetContextMenu(contextMenu(QStringLiteral("mImgOpt")));
     ConnectCommands();
     ConnectPanels();
+    // The design size is also the smallest: below it the start button and the tip line leave the window.
+    centralWidget()->setMinimumSize(Px(10875), Px(7935));
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 
@@ -214,7 +217,11 @@ void MainWindow::SetOutputFolder(const QString& folder) {
 
 void MainWindow::ShowNotice() { ShowTip(kNotice); }
 
-void MainWindow::ShowTip(const QString& text) { lInfo_->setText(TipText(text)); }
+void MainWindow::ShowTip(const QString& text) {
+    lInfo_->setText(TipText(text));
+    // The line is narrower than many tips: the whole text stays readable.
+    lInfo_->setToolTip(WithoutLineBreaks(text));
+}
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

@@ -77,6 +77,8 @@ public:
     bool SaveJobFile(const QString& path) const;
     // Loads a job file; the message says why it was refused.
     std::optional<std::string> LoadJobFile(const QString& path);
+    // "载入任务..." once the file is chosen: loads it, or says in the tip line why not.
+    void OpenJobFile(const QString& path);
 
     ListPanel& listPanel() { return *listPanel_; }
     PreviewPanel& preview() { return *preview_; }
@@ -141,6 +143,7 @@ private:
     JobPanel* jobPanel_ = nullptr;
     PreviewPanel* preview_ = nullptr;
     bool runUploads_ = false;
+    bool previewFailed_ = false;  // the preview's last render failed
     std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
     std::function<std::unique_ptr<FrameSource>()> cameraSource_;

@@ -14,6 +14,7 @@
 #include "job/job_panel.h"
 #include "job_file.h"
 #include "list_panel.h"
+#include "picture_info.h"
 #include "main_window.h"
 #include "preview_panel.h"
 #include "program_folder.h"
@@ -48,7 +49,14 @@ void MainWindow::ConnectPanels() {
     connect(jobPanel_, &JobPanel::optionsRequested, this, &MainWindow::OpenOptions);
     connect(jobPanel_, &JobPanel::uploadSwitched, this, &MainWindow::UploadSwitched);
 
-    connect(preview_, &PreviewPanel::pictureShown, this, [this] { web_->setVisible(false); });
+    connect(preview_, &PreviewPanel::pictureShown, this, [this](bool error) {
+        web_->setVisible(false);
+        // Shown again after it failed (the job was mended): the error tip no longer holds.
+        if (!error && previewFailed_) {
+            if (const auto info = PictureInfoLine(listPanel_->selectedPicture())) ShowTip(*info);
+        }
+        previewFailed_ = error;
+    });
     connect(preview_, &PreviewPanel::hasPictureChanged, jobPanel_, &JobPanel::SetPictureShown);
     connect(preview_, &PreviewPanel::fullScreenRequested, this, &MainWindow::FullScreenPreview);
     connect(preview_, &PreviewPanel::stepRequested, this, &MainWindow::Step);
@@ -61,10 +69,7 @@ void MainWindow::ConnectPanels() {
     connect(action(QStringLiteral("mLoadJob")), &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入任务"), QString(),
                                                           QStringLiteral("Zamo任务 (*.ini)"));
-        if (path.isEmpty()) return;
-        if (const auto error = LoadJobFile(path))
-            ShowTip(QStringLiteral("【错误提示】任务文件无法读取:") + path + QStringLiteral(" (") +
-                    QString::fromStdString(*error) + QStringLiteral(")"));
+        if (!path.isEmpty()) OpenJobFile(path);
     });
 }
 
@@ -118,6 +123,13 @@ void MainWindow::FullScreenPreview() {
 bool MainWindow::SaveJobFile(const QString& path) const {
     const std::string text = JobFileText(CurrentJob());
     return !WriteBytesAtomically(path.toStdString(), {text.begin(), text.end()});
+}
+
+void MainWindow::OpenJobFile(const QString& path) {
+    // The reason first (it names the key and the value), so the tip line shows it whatever the path's length.
+    if (const auto error = LoadJobFile(path))
+        ShowTip(QStringLiteral("【错误提示】任务文件无法读取:") + QString::fromStdString(*error) +
+                QStringLiteral("(") + path + QStringLiteral(")"));
 }
 
 std::optional<std::string> MainWindow::LoadJobFile(const QString& path) {

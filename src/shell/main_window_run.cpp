@@ -35,6 +35,10 @@ void MainWindow::StartRun() {
     state.sizeModeCount = jobPanel_->sizeEntryCount();
     state.widthText = jobPanel_->widthText();
     state.heightText = jobPanel_->heightText();
+    if (const auto preset = SizePresetFor(job().sizeMode)) {
+        state.widthEditable = preset->widthEnabled;
+        state.heightEditable = preset->heightEnabled;
+    }
     state.outputFolder = QString::fromStdString(job().outputFolder);
     state.upload = job().upload;
     state.server = QString::fromStdString(upload_.account().server);
@@ -76,7 +80,8 @@ void MainWindow::StartRun() {
 void MainWindow::OpenFollowUp(StartRefusal refusal) {
     switch (refusal) {
         case StartRefusal::EmptyList: AddPictures(); break;
-        case StartRefusal::ZeroSize: jobPanel_->FocusWidth(); break;
+        case StartRefusal::ZeroSize:
+        case StartRefusal::InvalidSize: jobPanel_->FocusWidth(); break;
         case StartRefusal::NoOutputFolder: jobPanel_->ChooseOutputFolder(); break;
         case StartRefusal::NoServer: OpenUploadSettings(); break;
         case StartRefusal::None: break;
@@ -152,7 +157,13 @@ void MainWindow::OnRunFinished() {
         runPreview_->stop();
         ShowPicture(lastFinished_);
     }
-    ShowTip(ClosingMessage(runUploads_, warn));
+    RunEnd end;
+    end.uploaded = runUploads_;
+    end.warnAboutErrors = warn;
+    end.total = run_.PictureCount();
+    end.saved = run_.SavedCount();
+    end.stopped = run_.Stopped();
+    ShowTip(ClosingMessage(end));
     cmdDone_->setText(QStringLiteral("开始处理"));
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);

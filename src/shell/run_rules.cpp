@@ -1,5 +1,8 @@
 #include "run_rules.h"
 
+#include "batch/job_fields.h"
+#include "job/job_panel_rules.h"
+
 namespace zamo {
 
 StartRefusal CheckRunStart(const StartState& s) {
@@ -7,6 +10,10 @@ StartRefusal CheckRunStart(const StartState& s) {
     // Only the custom size is checked here, and only for the exact text "0".
     if (s.sizeMode == s.sizeModeCount - 1 && (s.heightText == QLatin1String("0") || s.widthText == QLatin1String("0")))
         return StartRefusal::ZeroSize;
+    // Text that is no size at all would fail every picture: refused before any is touched.
+    if ((s.widthEditable && !FieldNumberFromText("width", s.widthText)) ||
+        (s.heightEditable && !FieldNumberFromText("height", s.heightText)))
+        return StartRefusal::InvalidSize;
     if (s.outputFolder.isEmpty()) return StartRefusal::NoOutputFolder;
     if (s.upload && (s.server.isEmpty() || s.server == QLatin1String("ftp://"))) return StartRefusal::NoServer;
     return StartRefusal::None;
@@ -16,6 +23,10 @@ QString RefusalMessage(StartRefusal refusal) {
     switch (refusal) {
         case StartRefusal::EmptyList: return QStringLiteral("没有添加要处理的图片！");
         case StartRefusal::ZeroSize: return QStringLiteral("图片尺寸不能为0！");
+        case StartRefusal::InvalidSize: {
+            const JobField& width = JobFieldFor("width");
+            return QStringLiteral("图片尺寸无效！宽度和高度应为 %1 到 %2 之间的数字。").arg(width.min).arg(width.max);
+        }
         case StartRefusal::NoOutputFolder: return QStringLiteral("请设置图片输出文件夹！");
         case StartRefusal::NoServer: return QStringLiteral("网络参数还没设置或设置错误！");
         case StartRefusal::None: break;
@@ -25,10 +36,17 @@ QString RefusalMessage(StartRefusal refusal) {
 
 bool ShouldAskToMinimise(int pictures, bool upload) { return pictures > 100 || upload; }
 
-QString ClosingMessage(bool uploaded, bool warnAboutErrors) {
-    QString text = uploaded ? QStringLiteral("【提示】处理完毕！图片已保存到输出文件夹并上传到网络。")
+QString ClosingMessage(const RunEnd& end) {
+    QString text;
+    if (end.saved == 0 && end.total > 0) {
+        text = QStringLiteral("【错误提示】处理完毕,但没有图片被保存到输出文件夹。");
+    } else {
+        text = end.uploaded ? QStringLiteral("【提示】处理完毕！图片已保存到输出文件夹并上传到网络。")
                             : QStringLiteral("【提示】处理完毕！图片已保存到输出文件夹。");
-    if (warnAboutErrors) text += QStringLiteral("请注意,在图片处理或上传过程中发生错误。");
+        if (end.stopped || end.saved < end.total)
+            text += QStringLiteral("共保存%1张图片(列表中共%2张)。").arg(end.saved).arg(end.total);
+    }
+    if (end.warnAboutErrors) text += QStringLiteral("请注意,在图片处理或上传过程中发生错误。");
     return text;
 }
 

@@ -6,13 +6,15 @@
 
 namespace zamo {
 
-enum class StartRefusal { None, EmptyList, ZeroSize, NoOutputFolder, NoServer };
+enum class StartRefusal { None, EmptyList, ZeroSize, InvalidSize, NoOutputFolder, NoServer };
 
 struct StartState {
     int pictures = 0;
     int sizeMode = 0;
     int sizeModeCount = 8;
     QString widthText, heightText;
+    // Whether the size preset lets the user type into the box.
+    bool widthEditable = false, heightEditable = false;
     QString outputFolder;
     bool upload = false;
     QString server;
@@ -27,8 +29,18 @@ QString RefusalMessage(StartRefusal refusal);
 // More than 100 pictures, or any upload, asks whether to run minimised.
 bool ShouldAskToMinimise(int pictures, bool upload);
 
-// The tip line after a run.
-QString ClosingMessage(bool uploaded, bool warnAboutErrors);
+// How a run ended, for its closing message.
+struct RunEnd {
+    bool uploaded = false;         // the run uploaded what it saved
+    bool warnAboutErrors = false;  // errors were recorded and the log written
+    int total = 0;                 // pictures in the list
+    int saved = 0;                 // pictures saved into the output folder
+    bool stopped = false;          // the run ended before every picture was tried
+};
+
+// The tip line after a run. A run that saved nothing says so; one that saved
+// only some of its pictures says how many.
+QString ClosingMessage(const RunEnd& end);
 
 // The caption of the start button while a run goes on.
 QString ProgressCaption(int done, int total);

@@ -5,8 +5,9 @@
 
 namespace zamo {
 
-// What the tip line shows for `text`: texts longer than 120 characters are cut
-// to their first 230 characters followed by "...".
+// What the tip line shows for `text`: on one line (line breaks become spaces),
+// and texts longer than 120 characters cut to their first 230 characters
+// followed by "...".
 QString TipText(const QString& text);
 
 }  // namespace zamo

@@ -39,15 +39,6 @@ std::string PngBomb(std::uint32_t width, std::uint32_t height) {
     return png + BigEndian32(0) + iend + BigEndian32(Crc32(iend));
 }
 
-// A bitmap header claiming width x height, without pixel data.
-std::string BmpBomb(std::int32_t width, std::int32_t height) {
-    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(std::uint32_t(width)) +
-           le32(std::uint32_t(height)) + le16(1) + le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) +
-           le32(0) + le32(0);
-}
-
 class PictureLoaderTest : public ::testing::Test {
 protected:
     test::ScratchDir dir_;
@@ -132,7 +123,7 @@ TEST_F(PictureLoaderTest, BadInputIsRefusedWithAnError) {
         {"text.jpg", "this is not a picture\n", kUnknownImageFormat},
         {"truncated.jpg", fullJpeg.substr(0, fullJpeg.size() / 2), kInvalidParameter},
         {"bomb.png", PngBomb(20000, 20000), kOutOfMemory},
-        {"bomb.bmp", BmpBomb(20000, 20000), kOutOfMemory},
+        {"bomb.bmp", test::BmpBomb(20000, 20000), kOutOfMemory},
     };
     for (const BadInput& c : cases) {
         const std::string path = dir_ / c.name;

@@ -120,9 +120,10 @@ private Q_SLOTS:
             QTest::mouseClick(Control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         });
         QTest::mouseClick(p.control<QCheckBox>("chkInfoImg"), Qt::LeftButton);
-        QVERIFY(p.Rendered());
         // The logo stands in the top right corner, at 80 % opacity over green.
-        QVERIFY2(IsRed(Around(p.preview->picture(), 0.95, 0.05)), qPrintable(Around(p.preview->picture(), 0.95, 0.05).name()));
+        // (A render asked for while the chooser was open may arrive first.)
+        QTRY_VERIFY2(IsRed(Around(p.preview->picture(), 0.95, 0.05)),
+                     qPrintable(Around(p.preview->picture(), 0.95, 0.05).name()));
         QVERIFY(IsGreen(Around(p.preview->picture(), 0.05, 0.95)));
         QCOMPARE(p.control<QComboBox>("cmbPosImg")->currentIndex(), int(kTopRight));
     }

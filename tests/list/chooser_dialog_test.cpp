@@ -7,6 +7,7 @@
 #include <QFileSystemModel>
 #include <QFile>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -106,9 +108,10 @@ private Q_SLOTS:
     void startFolderThatDoesNotExist();
     void shortcutsDrivesAndNewFolder();
     void nothingCutOff();
+    void deepFolderShowsTheStartOfItsName();
 };
 
-enum class FolderAction { OkAtStart, DoubleClickSub, ClickSubOnly, EnterOnSub, Cancel, EscInFolders, EscInFiles };
+enum class FolderAction { OkAtStart, DoubleClickSub, ClickSubOnly, EnterOnSub, KeysToSub, Cancel, EscInFolders, EscInFiles };
 Q_DECLARE_METATYPE(FolderAction)
 
 void ChooserDialogTest::folderPurpose_data() {
@@ -119,6 +122,7 @@ void ChooserDialogTest::folderPurpose_data() {
     QTest::newRow("double click opens") << FolderAction::DoubleClickSub << "sub" << "sub";
     QTest::newRow("single click only highlights") << FolderAction::ClickSubOnly << "." << ".";
     QTest::newRow("Enter opens") << FolderAction::EnterOnSub << "sub" << "sub";
+    QTest::newRow("arrow keys and Enter open") << FolderAction::KeysToSub << "sub" << "sub";
     QTest::newRow("Cancel") << FolderAction::Cancel << "<empty>" << "<none>";
     QTest::newRow("Esc in the folder list") << FolderAction::EscInFolders << "<empty>" << "<none>";
     QTest::newRow("Esc in the file list") << FolderAction::EscInFiles << "<empty>" << "<none>";
@@ -146,6 +150,7 @@ void ChooserDialogTest::folderPurpose() {
         break;
     case FolderAction::DoubleClickSub:
         DoubleClick(tree->viewport(), FolderRow(*dialog, sub));
+        QCOMPARE(label->text(), QStringLiteral("您选择的是:") + sub);
         break;
     case FolderAction::ClickSubOnly:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, FolderRow(*dialog, sub));
@@ -157,6 +162,17 @@ void ChooserDialogTest::folderPurpose() {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, FolderRow(*dialog, sub));
         QTest::keyClick(tree, Qt::Key_Return);
         QVERIFY(dialog->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("您选择的是:") + sub);
+        break;
+    case FolderAction::KeysToSub:
+        (void)FolderRow(*dialog, sub);  // listed
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("sub"));
+        // Moving names the folder OK would take: still the opened one.
+        QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder);
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(label->text(), QStringLiteral("您选择的是:") + sub);
         break;
     case FolderAction::Cancel:
         QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdCancel"), Qt::LeftButton);
@@ -425,6 +441,28 @@ void ChooserDialogTest::nothingCutOff() {
                                "frmSY", "VScroll1", "txtSYAlpha", "Label2", "Frame1", "Image1", "Label1"};
     for (const QString& name : names) QVERIFY2(dialog->findChild<QWidget*>(name), qPrintable(name));
     QCOMPARE(Control<QLabel>(dialog.get(), "Label2")->text(), QStringLiteral("0-完全透明 100-不透明"));
+}
+
+// A deep folder is shown at the list's left edge: the list never scrolls
+// sideways, names too long for it are shortened at their end and shown whole
+// as the tooltip.
+void ChooserDialogTest::deepFolderShowsTheStartOfItsName() {
+    Session s;
+    const QString deep = s.folder + "/一个很长很长的文件夹名字/second-level-folder-with-a-long-name/c/d/e";
+    QVERIFY(QDir().mkpath(deep));
+    auto dialog = s.open(kChooseFolder, deep);
+    auto* tree = Control<QTreeView>(dialog.get(), "Dir1");
+    const QPoint at = FolderRow(*dialog, deep);
+    QCOMPARE(tree->horizontalScrollBar()->value(), 0);
+    QCOMPARE(tree->horizontalScrollBar()->maximum(), 0);
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    for (const QString& folder : {deep, s.folder + "/一个很长很长的文件夹名字"}) {
+        const QRect row = tree->visualRect(model->index(folder));
+        QVERIFY2(row.left() >= 0 && row.right() <= tree->viewport()->width() + 1, qPrintable(folder));
+    }
+    QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QDir::toNativeSeparators(deep));
 }
 
 int main(int argc, char** argv) {

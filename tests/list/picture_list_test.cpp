@@ -1,18 +1,16 @@
 // The picture list without a window: adding, deleting with undo, clearing,
 // notes, page keys and the pictures of a folder.
 
-#include <dirent.h>
-
 #include <QDir>
 #include <QFile>
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "picture_list.h"
+#include "picture_name.h"
 #include "test_pictures.h"
 
 namespace zamo {
@@ -171,29 +169,23 @@ TEST(PageKeys, StepAndTargets) {
     }
 }
 
-// The names of `folder` in the order the directory hands them out.
-std::vector<std::string> ReaddirOrder(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-    closedir(dir);
-    return names;
-}
-
-TEST(FolderPictures, PicturesOfOneFolderInListingOrder) {
+TEST(FolderPictures, PicturesOfOneFolderByNameWithoutRegardToCase) {
     test::ScratchDir dir;
     const std::string root = dir.path().string();
-    for (const char* name : {"a.JPG", "b.png", "c.txt", "d.tiff", "g.jpeg", ".hidden.jpg", "kbmp"})
+    // Created in an order that is neither the listing's nor the names'.
+    for (const char* name : {"b.png", "x.jpg", "C.jpg", "c.txt", "a.JPG", "d.tiff", "g.jpeg", ".hidden.jpg",
+                             "kbmp", "B.gif", "X.jpg"})
         test::WriteText(dir / name, "x");
     std::filesystem::create_directory(dir / "e.jpg");
     test::WriteText(dir / "e.jpg/inner.jpg", "x");
+    std::filesystem::create_symlink(dir / "a.JPG", dir / "link.png");
+    std::filesystem::create_symlink(dir / "e.jpg", dir / "folder-link.jpg");
 
-    const std::set<std::string> pictures = {"a.JPG", "b.png", "d.tiff", "kbmp"};
+    const std::vector<std::string> names = {"a.JPG", "B.gif", "b.png", "C.jpg", "d.tiff",
+                                            "kbmp",  "link.png", "X.jpg", "x.jpg"};
+    EXPECT_EQ(FolderPictureNames(root), names);
     QStringList expected;
-    for (const std::string& name : ReaddirOrder(root))
-        if (pictures.count(name)) expected.append(QString::fromStdString(root + "/" + name));
-    ASSERT_EQ(expected.size(), 4);
+    for (const std::string& name : names) expected.append(QString::fromStdString(root + "/" + name));
 
     const QString folder = QString::fromStdString(root);
     EXPECT_EQ(FolderPictures(folder), expected);
@@ -202,7 +194,7 @@ TEST(FolderPictures, PicturesOfOneFolderInListingOrder) {
     for (const QString& path : FolderPictures(folder)) list.AddPictureOnce(path);
     EXPECT_EQ(list.entries(), expected);
     for (const QString& path : FolderPictures(folder)) EXPECT_FALSE(list.AddPictureOnce(path));
-    EXPECT_EQ(list.count(), 4);
+    EXPECT_EQ(list.count(), int(names.size()));
 
     EXPECT_TRUE(FolderPictures(folder + "/missing").isEmpty());
     EXPECT_TRUE(FolderPictures("").isEmpty());

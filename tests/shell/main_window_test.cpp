@@ -1,7 +1,11 @@
 // The main window as a user meets it: real widgets on the offscreen platform,
 // a real settings file and program folder in a scratch folder.
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -10,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -170,6 +175,99 @@ private Q_SLOTS:
         auto window = NewWindow(store);
         window->ShowTip(QString(125, QChar(0x56FE)));
         QCOMPARE(window->findChild<QLabel*>("lInfo")->text(), QString(125, QChar(0x56FE)) + "...");
+        // One line whatever the text holds: a second one would push both half out of the line.
+        auto* tip = window->findChild<QLabel*>("lInfo");
+        window->ShowTip("【提示】成功设置文字水印:Zamo图片批处理\n");
+        QCOMPARE(tip->text(), QString("【提示】成功设置文字水印:Zamo图片批处理 "));
+        window->ShowTip("a\r\nb\rc");
+        QCOMPARE(tip->text(), QString("a b c"));
+        QVERIFY(tip->sizeHint().height() <= tip->height());
+    }
+
+    // "载入任务..." on a file the job cannot take: the tip names the key (and
+    // the value), and the job stays as it was.
+    void badJobFileNamesTheKeyAndValue_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("unknown key") << "colour=red" << QStringList{"colour"};
+        QTest::newRow("bad value") << "width=abc" << QStringList{"width", "abc"};
+        QTest::newRow("value out of range") << "jpegQuality=250" << QStringList{"jpegQuality", "250"};
+    }
+    void badJobFileNamesTheKeyAndValue() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, named);
+        SettingsStore store(dir_.filePath("jobs.ini"));
+        auto window = NewWindow(store);
+        const QString path = dir_.filePath("bad-job.ini");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Job]\nsizeMode=2\n" + line + "\n").toUtf8());
+        file.close();
+        window->OpenJobFile(path);
+        const QString tip = window->findChild<QLabel*>("lInfo")->text();
+        QVERIFY2(tip.startsWith("【错误提示】任务文件无法读取:任务文件中"), qPrintable(tip));
+        for (const QString& part : named) QVERIFY2(tip.contains(part), qPrintable(tip + " lacks " + part));
+        QCOMPARE(window->job().sizeMode, 0);
+    }
+
+    // Below its design size the window would lose the start button and the tip line.
+    void theDesignSizeIsTheSmallest() {
+        SettingsStore store(dir_.filePath("small.ini"));
+        auto window = NewWindow(store);
+        window->resize(500, 350);
+        QApplication::processEvents();
+        QCOMPARE(window->size(), window->minimumSize());
+        QCOMPARE(window->centralWidget()->size(), QSize(725, 529));
+        for (const char* name : {"cmdDone", "lInfo", "lstFile", "picImg", "cmdAdds", "cmdClr", "txtH", "cmbPosImg"}) {
+            auto* control = window->findChild<QWidget*>(name);
+            const QRect inWindow(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(window->rect().contains(inWindow), name);
+        }
+    }
+
+    // Every list box's drop-down holds its longest entry; the boxes whose band
+    // has room show it closed as well. (The size list's band is narrower than
+    // "主图310X310": its closed box shows the whole entry as the tooltip.)
+    void listBoxesShowTheirEntries() {
+        SettingsStore store(dir_.filePath("combos.ini"));
+        auto window = NewWindow(store);
+        for (const char* name : {"cmbSize", "cmbBK", "cmbPos", "cmbPosImg", "cmbEncode"}) {
+            auto* box = window->findChild<QComboBox*>(name);
+            int widest = 0;
+            for (int i = 0; i < box->count(); ++i)
+                widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
+            QVERIFY2(box->count() > 0 && box->view()->minimumWidth() > widest, name);
+            QCOMPARE(box->toolTip(), box->currentText());
+            if (QByteArray(name) == "cmbSize") continue;
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.frame = true;
+            option.subControls = QStyle::SC_All;
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+            QVERIFY2(field.width() >= widest, qPrintable(QString("%1: %2 < %3").arg(name).arg(field.width()).arg(widest)));
+        }
+    }
+
+    // Long paths in the narrow list: each entry keeps its full path as its text
+    // and tooltip, and is drawn no wider than the list, shortened in its
+    // middle, so the file name stays in view.
+    void listEntriesFitTheListAndKeepTheirPaths() {
+        SettingsStore store(dir_.filePath("paths.ini"));
+        const QString folder = "/home/somebody/Pictures/samples/2026/shop";
+        QStringList paths;
+        for (int i = 1; i <= 6; ++i) paths << folder + QString("/picture-%1.jpg").arg(i);
+        auto window = NewWindow(store, paths);
+        auto* list = window->findChild<QListWidget*>("lstFile");
+        QCOMPARE(list->count(), 6);
+        QVERIFY(list->fontMetrics().horizontalAdvance(paths[0]) > list->viewport()->width());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(list->item(i)->text(), paths[i]);
+            QCOMPARE(list->item(i)->toolTip(), paths[i]);
+            const QRect row = list->visualItemRect(list->item(i));
+            QVERIFY(row.left() >= 0 && row.right() < list->viewport()->width());
+        }
     }
 
     void commandLinePicturesAreAddedAndTheLastSelected() {

@@ -227,13 +227,52 @@ private Q_SLOTS:
         QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
         QVERIFY(WaitShown(shown));
         QCOMPARE(shown.takeFirst().at(0).toBool(), true);
-        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
-                 QString("【错误提示】当前的图片不能被正确显示或是不可识别的图片格式。"));
+        QVERIFY2(w->findChild<QLabel*>("lInfo")->text().startsWith("【错误提示】当前的图片在显示图片时发生错误:"),
+                 qPrintable(w->findChild<QLabel*>("lInfo")->text()));
         w->listPanel().AppendAll({Picture("fine.png", 200, 100)});
         QVERIFY(WaitShown(shown));
         QCOMPARE(shown.takeLast().at(0).toBool(), false);
         QVERIFY(w->findChild<QLabel*>("lInfo")->text().startsWith("【图片信息】文件名:fine.png  宽:200  高:100"));
         QVERIFY(w->windowTitle().endsWith(" - " + dir_.filePath("fine.png")));
+    }
+
+    // A picture the preview cannot make: the tip gives the error log's reason,
+    // and the picture shown before does not stay as if it were this one.
+    void previewTipGivesTheReasonAndClearsThePicture_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("width");  // typed into the custom size's width box; empty: no change
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("over the size limit")
+            << "bomb.bmp" << ""
+            << "【错误提示】当前的图片在显示图片时发生错误:(3)图片尺寸超过上限(16383×16383像素)。";
+        QTest::newRow("abc as custom width")
+            << "second.png" << "abc"
+            << "【错误提示】当前的图片在缩放图片时发生错误:(错误代码:2)图片尺寸无效(宽和高必须在1到16383×16383像素之间)。";
+    }
+    void previewTipGivesTheReasonAndClearsThePicture() {
+        QFETCH(QString, picture);
+        QFETCH(QString, width);
+        QFETCH(QString, tip);
+        test::WriteText(dir_.filePath("bomb.bmp").toStdString(), test::BmpBomb(20000, 20000));
+        Picture("second.png", 120, 80);
+        auto w = Window({Picture("first.png", 200, 100)});
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        QVERIFY(w->preview().hasPicture());
+        if (!width.isEmpty()) {
+            w->findChild<QComboBox*>("cmbSize")->setCurrentIndex(7);
+            w->findChild<QLineEdit*>("txtW")->setText(width);
+        }
+        w->listPanel().AppendAll({dir_.filePath(picture)});
+        QTRY_COMPARE(w->findChild<QLabel*>("lInfo")->text(), tip);
+        QVERIFY(!w->preview().hasPicture());
+        QVERIFY(!Image(*w)->isVisible());
+        QVERIFY(Image(*w)->pixmap().isNull());
+        if (width.isEmpty()) return;
+        // Mended: the picture and its information line come back.
+        w->findChild<QLineEdit*>("txtW")->setText("300");
+        QTRY_VERIFY(w->findChild<QLabel*>("lInfo")->text().startsWith("【图片信息】文件名:second.png"));
+        QVERIFY(w->preview().hasPicture());
     }
 
     void colourMatrixPanelEditsDownTheColumnsAndCancelRestores() {

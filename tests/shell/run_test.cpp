@@ -2,10 +2,15 @@
 
 #include "test_pictures.h"  // the image library's headers before Qt's
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,12 +25,30 @@
 #include "box_answerer.h"
 #include "list_panel.h"
 #include "job_file.h"
+#include "job_panel_rules.h"
 #include "main_window.h"
 #include "offline_hosted_space.h"
 #include "run_rules.h"
 #include "settings_store.h"
 
 using namespace zamo;
+
+namespace {
+
+// An administrator writes into read-only folders regardless of their
+// permissions. The test program gives that power up before any thread starts
+// (every later thread inherits it), so a read-only folder is one for the run.
+const bool kPermissionsBind = [] {
+    if (geteuid() != 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    const int cap = CAP_DAC_OVERRIDE;
+    data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
+    return syscall(SYS_capset, &header, data) == 0;
+}();
+
+}  // namespace
 
 class RunTest : public QObject {
     Q_OBJECT
@@ -66,6 +89,21 @@ private:
         QSignalSpy done(&w, &MainWindow::runFinished);
         QVERIFY(done.wait(60000));
     }
+    // Runs zamo-batch over `inputs` with `job` saved as a job file, into
+    // dir_/<name>; empty when it could not run or did not succeed.
+    QString RunHeadless(const JobSettings& job, const QString& name, const QStringList& inputs) {
+        const QString jobFile = dir_.filePath(name + ".ini");
+        QFile file(jobFile);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(QByteArray::fromStdString(JobFileText(job)));
+        file.close();
+        const QString out = dir_.filePath(name);
+        QProcess batch;
+        batch.start(ZAMO_BATCH_PATH, QStringList{"--quiet", "--job", jobFile, "--out", out} + inputs);
+        if (!batch.waitForFinished(60000) || batch.exitStatus() != QProcess::NormalExit || batch.exitCode() != 0)
+            return {};
+        return out;
+    }
     std::vector<std::unique_ptr<SettingsStore>> stores_;
 
 private Q_SLOTS:
@@ -83,6 +121,13 @@ private Q_SLOTS:
         QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::ZeroSize);
         QVERIFY(w->findChild<QLineEdit*>("txtW")->hasSelectedText());
 
+        w->findChild<QLineEdit*>("txtW")->setText("abc");
+        w->findChild<QLineEdit*>("txtW")->deselect();
+        w->StartRun();
+        QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::InvalidSize);
+        QVERIFY(w->findChild<QLineEdit*>("txtW")->hasSelectedText());
+        QVERIFY(!QDir(dir_.filePath(QString("out-%1").arg(round_))).exists());  // no picture touched
+
         w->findChild<QLineEdit*>("txtW")->setText("300");
         w->findChild<QLineEdit*>("txtH")->setText("200");
         w->SetOutputFolder("");
@@ -94,7 +139,8 @@ private Q_SLOTS:
         w->findChild<QCheckBox*>("chkFtp")->setChecked(true);
         w->StartRun();
         QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::NoServer);
-        QCOMPARE(ok.texts, (QStringList{"没有添加要处理的图片！", "图片尺寸不能为0！", "请设置图片输出文件夹！",
+        QCOMPARE(ok.texts, (QStringList{"没有添加要处理的图片！", "图片尺寸不能为0！",
+                                        "图片尺寸无效！宽度和高度应为 0 到 16383 之间的数字。", "请设置图片输出文件夹！",
                                         "严禁上传淫秽、暴力、反动等国家禁止或有违道德图片！\r\n\r\n"
                                         "请自觉遵守法律法规和道德规范，共创良好网络环境。",
                                         "网络参数还没设置或设置错误！"}));
@@ -102,6 +148,55 @@ private Q_SLOTS:
         // Each refusal opens what mends it: the picture chooser, the width box,
         // the output-folder chooser, the upload settings.
         QCOMPARE(ok.dialogs, (QStringList{"frmDlg", "frmDlg", "frmFtp"}));
+    }
+
+    // Boxes the preset lets the user type into must hold a size; exactly "0"
+    // in the custom size has its own message, and comes first.
+    void sizeTextsTheStartRefuses() {
+        struct Case {
+            int sizeMode;
+            const char *width, *height;
+            StartRefusal expected;
+        };
+        const Case cases[] = {
+            {7, "abc", "300", StartRefusal::InvalidSize},
+            {7, "300", "", StartRefusal::InvalidSize},
+            {7, "99999", "300", StartRefusal::InvalidSize},
+            {7, "0", "abc", StartRefusal::ZeroSize},
+            {7, " 300 ", "2e2", StartRefusal::None},
+            {0, "abc", "0", StartRefusal::InvalidSize},  // "限制宽度": the width box is open
+            {0, "640", "abc", StartRefusal::None},       // its height box is not
+            {1, "abc", "abc", StartRefusal::None},       // a fixed preset writes its own sizes
+        };
+        for (const Case& c : cases) {
+            StartState state;
+            state.pictures = 1;
+            state.sizeMode = c.sizeMode;
+            state.widthText = c.width;
+            state.heightText = c.height;
+            state.widthEditable = SizePresetFor(c.sizeMode)->widthEnabled;
+            state.heightEditable = SizePresetFor(c.sizeMode)->heightEnabled;
+            state.outputFolder = "out";
+            QCOMPARE(CheckRunStart(state), c.expected);
+        }
+    }
+
+    void closingMessageSaysWhatWasSaved() {
+        struct Case {
+            RunEnd end;
+            const char* text;
+        };
+        const Case cases[] = {
+            {{false, false, 3, 3, false}, "【提示】处理完毕！图片已保存到输出文件夹。"},
+            {{true, false, 3, 3, false}, "【提示】处理完毕！图片已保存到输出文件夹并上传到网络。"},
+            {{false, true, 3, 2, false},
+             "【提示】处理完毕！图片已保存到输出文件夹。共保存2张图片(列表中共3张)。请注意,在图片处理或上传过程中发生错误。"},
+            {{false, false, 20, 5, true}, "【提示】处理完毕！图片已保存到输出文件夹。共保存5张图片(列表中共20张)。"},
+            {{false, false, 3, 0, false}, "【错误提示】处理完毕,但没有图片被保存到输出文件夹。"},
+            {{true, true, 3, 0, true},
+             "【错误提示】处理完毕,但没有图片被保存到输出文件夹。请注意,在图片处理或上传过程中发生错误。"},
+        };
+        for (const Case& c : cases) QCOMPARE(ClosingMessage(c.end), QString(c.text));
     }
 
     void minimiseQuestionAbove100Pictures() {
@@ -141,7 +236,74 @@ private Q_SLOTS:
         }
         QCOMPARE(w->findChild<QPushButton*>("cmdDone")->text(), QString("开始处理"));
         QVERIFY(w->findChild<QPushButton*>("cmdDone")->isEnabled());
-        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【提示】处理完毕！图片已保存到输出文件夹。"));
+        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
+                 QString("【提示】处理完毕！图片已保存到输出文件夹。共保存%1张图片(列表中共20张)。").arg(out.size()));
+    }
+
+    void readOnlyOutputFolderSavesNothingAndSaysSo() {
+        auto w = Window();
+        const QString out = dir_.filePath("read-only");
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+        struct Restore {
+            QString folder;
+            ~Restore() { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        } restore{out};
+        if (!kPermissionsBind || FolderIsWritable(out.toStdString()))
+            QSKIP("this account writes into read-only folders");
+        w->SetOutputFolder(out);
+        AddAll(*w, {Picture("r1.png", 64, 64), Picture("r2.png", 64, 64)});
+        BoxAnswerer ok(QMessageBox::Ok);
+        w->StartRun();
+        Finish(*w);
+        QCOMPARE(ok.texts.size(), 1);
+        QVERIFY2(ok.texts[0].startsWith("无法写入输出文件夹:" + out), qPrintable(ok.texts[0]));
+        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【错误提示】处理完毕,但没有图片被保存到输出文件夹。"));
+        QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The same folder gives the same picture-to-name mapping in the window
+    // ("添加文件夹") and in zamo-batch: both take its pictures by name,
+    // without regard to case.
+    void aFolderNamesItsPicturesAlikeInTheWindowAndZamoBatch() {
+        auto w = Window();
+        const QString folder = dir_.filePath("mixed");
+        QVERIFY(QDir().mkpath(folder));
+        // Created neither in name order nor as the file system lists them; each
+        // picture has its own width, which its output keeps.
+        const QStringList created = {"d.png", "B.jpg", "a.PNG", "c.JPG", "E.gif", "b2.png"};
+        test::WriteText((folder + "/notes.txt").toStdString(), "not a picture");
+        QHash<QString, int> widths;
+        for (int i = 0; i < created.size(); ++i) {
+            const QString path = folder + "/" + created[i];
+            widths[created[i]] = 40 + 8 * i;
+            test::Solid(widths[created[i]], 30, test::kGreen).write_to_file(path.toStdString().c_str());
+        }
+        const QStringList byName = {"a.PNG", "B.jpg", "b2.png", "c.JPG", "d.png", "E.gif"};
+        w->findChild<QComboBox*>("cmbSize")->setCurrentIndex(6);  // "图片原始尺寸"
+        w->findChild<QCheckBox*>("chkRM")->setChecked(true);
+        w->findChild<QComboBox*>("cmbEncode")->setCurrentText("PNG");
+        w->listPanel().AddFolder(folder);
+        QStringList expected;
+        for (const QString& name : byName) expected << folder + "/" + name;
+        QCOMPARE(w->listPanel().pictures().entries(), expected);
+        w->StartRun();
+        Finish(*w);
+
+        const QString out = dir_.filePath(QString("out-%1").arg(round_));
+        const QString headless = RunHeadless(w->CurrentJob(), "folder-headless", {folder});
+        QVERIFY(!headless.isEmpty());
+
+        const QStringList names = QDir(out).entryList(QDir::Files);
+        QCOMPARE(names.size(), byName.size());
+        QCOMPARE(QDir(headless).entryList(QDir::Files), names);
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY2(names[i].startsWith(QString("Zamo_%1.").arg(i, 4, 10, QChar('0'))), qPrintable(names[i]));
+            for (const QString& side : {out, headless}) {
+                const auto img = vips::VImage::new_from_file((side + "/" + names[i]).toStdString().c_str());
+                QVERIFY2(img.width() == widths[byName[i]], qPrintable(side + "/" + names[i] + " is not " + byName[i]));
+            }
+        }
     }
 
     void errorLogHoldsBothFailuresInListOrder() {
@@ -227,16 +389,8 @@ private Q_SLOTS:
         QCOMPARE(int(head[28]), 24);
 
         // The same job from a job file through zamo-batch gives the same files.
-        const QString jobFile = dir_.filePath("window-job.ini");
-        QFile job(jobFile);
-        QVERIFY(job.open(QIODevice::WriteOnly));
-        job.write(QByteArray::fromStdString(JobFileText(w->CurrentJob())));
-        job.close();
-        const QString headless = dir_.filePath("headless");
-        QProcess batch;
-        batch.start(ZAMO_BATCH_PATH, QStringList{"--quiet", "--job", jobFile, "--out", headless} + list);
-        QVERIFY(batch.waitForFinished(60000));
-        QCOMPARE(batch.exitCode(), 0);
+        const QString headless = RunHeadless(w->CurrentJob(), "headless", list);
+        QVERIFY(!headless.isEmpty());
         QCOMPARE(QDir(headless).entryList(QDir::Files), QDir(out).entryList(QDir::Files));
         for (const QString& name : QDir(out).entryList(QDir::Files)) {
             QFile a(out + "/" + name), b(headless + "/" + name);

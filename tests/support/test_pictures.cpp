@@ -144,4 +144,12 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+std::string BmpBomb(std::int32_t width, std::int32_t height) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(std::uint32_t(width)) +
+           le32(std::uint32_t(height)) + le16(1) + le16(24) + le32(0) + le32(0) + le32(2835) + le32(2835) +
+           le32(0) + le32(0);
+}
+
 }  // namespace zamo::test

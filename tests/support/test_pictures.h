@@ -3,6 +3,7 @@
 // pixel checks that name the first pixel that differs.
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,5 +66,9 @@ std::ostream& operator<<(std::ostream& out, const Box& b);
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
 std::vector<std::string> FilesIn(const std::string& folder);  // sorted names
+
+// A bitmap header claiming width x height, without pixel data: a picture over
+// any pixel limit in 54 bytes.
+std::string BmpBomb(std::int32_t width, std::int32_t height);
 
 }  // namespace zamo::test
