@@ -76,6 +76,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     preview_->SetContextMenu(contextMenu(QStringLiteral("mImgOpt")));
     ConnectCommands();
     ConnectPanels();
+    ConnectViewer();
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 

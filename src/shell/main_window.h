@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
 
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "main_layout.h"
 #include "run_rules.h"
 #include "upload_space.h"
+#include "viewer/viewer_window.h"
 
 class QAction;
 class QCheckBox;
@@ -79,6 +83,10 @@ public:
     PreviewPanel& preview() { return *preview_; }
     JobPanel& jobPanel() { return *jobPanel_; }
 
+    // The full-screen viewer; the window hides while it is open.
+    void OpenViewer(ViewerSource source, ViewerMode mode);
+    ViewerWindow* viewer() const { return viewer_; }
+
     // The start and stop buttons.
     void StartRun();
     void StopRun();
@@ -118,6 +126,8 @@ private:
     void ChooseOutputFolder();
     void ChooseWatermark();
     void FullScreenPreview();
+    void ConnectViewer();
+    QString PreviewFile() const;
     void SelectPicture(const QString& path);
     void Step(int step);
 
@@ -136,6 +146,8 @@ private:
     bool runUploads_ = false;
     std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
+    std::unique_ptr<ViewerList> viewerList_;
+    QPointer<ViewerWindow> viewer_;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;

@@ -101,10 +101,12 @@ void MainWindow::FullScreenPreview() {
         ShowTip(kNoPreview);
         return;
     }
-    // The viewer shows this file; until it opens here, the file is the result.
-    const QString path = QDir(WorkingRoot(programFolder_)).filePath(QStringLiteral("user/tempBZ.bmp"));
-    preview_->picture().save(path, "BMP");
-    ShowTip(QStringLiteral("【提示】处理后的图片已保存到") + path);
+    // The viewer shows this file and deletes it when it closes.
+    if (!preview_->picture().save(PreviewFile(), "BMP")) {
+        ShowTip(QStringLiteral("【错误提示】无法保存全屏预览的图片:") + PreviewFile());
+        return;
+    }
+    OpenViewer(ViewerSource::Processed, ViewerMode::Single);
 }
 
 bool MainWindow::SaveJobFile(const QString& path) const {
