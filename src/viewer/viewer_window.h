@@ -69,6 +69,8 @@ public:
     ThumbPage page() const { return page_; }
     int cellEntry(int cell) const { return cellEntry_[cell]; }
     QMenu* contextMenu() const { return menu_; }
+    // Whether `path` waits decoded (shown or decoded ahead).
+    bool isDecoded(const QString& path) const { return cache_.contains(path); }
 
 Q_SIGNALS:
     void pictureShown();          // a picture went on screen
