@@ -15,6 +15,7 @@ VIEWER_SCREEN=${VIEWER_SCREEN:-1920x1080}
 [ -x "$VIEWER_BENCH" ] || die "no viewer_bench at $VIEWER_BENCH (build it, or set VIEWER_BENCH)"
 need xvfb-run
 
+mkdir -p "$out"
 use_corpus
 start_section
 fact viewer_bench "$VIEWER_BENCH"

@@ -96,20 +96,28 @@ int main(int argc, char** argv) {
     // from the timer's start to the end of the paint, negative on failure.
     auto untilPainted = [&](zamo::ViewerWindow& viewer, const std::function<void()>& start) -> double {
         failure.clear();
+        // A picture decoded ahead is shown while `start` runs, before the loop.
+        bool done = false;
+        qint64 paintedNs = 0;
         const auto shown = QObject::connect(&viewer, &zamo::ViewerWindow::pictureShown, &app, [&] {
             viewer.repaint();
+            paintedNs = timer.nsecsElapsed();
+            done = true;
             loop.quit();
         });
         const auto failed = QObject::connect(&viewer, &zamo::ViewerWindow::pictureFailed, &app, [&](const QString& p) {
             failure = "cannot load " + p;
+            done = true;
             loop.quit();
         });
         timer.start();
         start();
-        giveUp.start(60 * 1000);
-        loop.exec();
-        giveUp.stop();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!done) {
+            giveUp.start(60 * 1000);
+            loop.exec();
+            giveUp.stop();
+        }
+        const double ms = double(paintedNs) / 1e6;
         QObject::disconnect(shown);
         QObject::disconnect(failed);
         if (!failure.isEmpty()) {
