@@ -21,7 +21,7 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "notes"]
 
 # Targets.
 SPEED_VS_VIPS = 1.0     # zamo-batch at least as fast as vipsthumbnail
@@ -32,6 +32,8 @@ FULL_VS_IM = 3.0        # full job: zamo-batch at least 3x faster than ImageMagi
 FULL_VS_BARE = 1.5      # full job at most 1.5x the time of the bare 500x500 job
 WINDOW_ADDED = 5        # the window's run at most 5 % slower than zamo-batch's
 PREVIEW_MS = 100        # setting change to preview painted, median, on 2 cores
+VIEWER_NEXT_MS = 150    # next picture painted when it was decoded ahead, median
+VIEWER_FIRST_MS = 400   # first picture (24 MP JPEG) painted after opening
 
 
 # ---------------------------------------------------------------------------
@@ -725,8 +727,46 @@ def section_preview(s):
     return out, [f"{r['name']}: median {r['median']:.0f} ms" for r in results]
 
 
+def section_viewer(s):
+    with open(s.path("viewer.json"), encoding="utf-8") as f:
+        data = json.load(f)
+    ahead = [step["ms"] for step in data["steps_decoded_ahead"]]
+    median = statistics.median(ahead)
+    first = data["first_ms"]
+    v_first = "met" if first < VIEWER_FIRST_MS else "not met"
+    v_next = "met" if median < VIEWER_NEXT_MS else "not met"
+    out = ["## Viewer: opening a picture and stepping to the next one", "",
+           made_by("--viewer") + ". `viewer_bench`",
+           "(`bench/viewer_bench.cpp`) opens the full-screen viewer (`ViewerWindow`) on a list of the",
+           "corpus's pictures, 24 MP first, on a virtual screen (xvfb-run), and times from the opening, or",
+           "from the Right key, to the end of the viewer's paint of the picture. Before each timed step",
+           "the bench waits until the viewer has decoded the next picture ahead (not timed). Last, the",
+           "viewer is opened again and Right pressed at once: a step the decode ahead could not serve.",
+           "", "### Verdict", "",
+           "| target | measured | result |", "| --- | --- | --- |",
+           f"| first picture ({s.fact('description')}) painted after opening, under {VIEWER_FIRST_MS} ms "
+           f"| {first:.0f} ms | **{v_first}** |",
+           f"| next picture painted when decoded ahead, under {VIEWER_NEXT_MS} ms, median of {len(ahead)} steps "
+           f"| {median:.0f} ms | **{v_next}** |"]
+    out += busy_note(s.others(), "The steps ran one after the other, in one process.")
+    out += ["", "### Machine", "",
+            f"- {machine_line(s)}",
+            f"- viewer_bench: `{s.fact('viewer_bench')}`, Qt {run('qtpaths6', '--qt-version') or '6'}, "
+            f"platform {data['platform']}, screen {data['screen']}",
+            "", "### Results", "",
+            "| measure | ms |", "| --- | --- |",
+            f"| opening to the first picture painted | {first:.0f} |",
+            f"| Right to the next picture painted, decoded ahead: median | {median:.0f} |",
+            f"| the same: fastest–slowest | {min(ahead):.0f}–{max(ahead):.0f} |",
+            f"| Right at once after opening (not decoded ahead) | {data['step_not_ahead_ms']:.0f} |",
+            f"| peak memory (MB) | {mb(peak_kb([s.path('memory.txt')]))} |",
+            "", f"{s.fact('pictures')} pictures; every step's time is in `bench/out/logs/viewer/viewer.json`."]
+    return out, [f"first {first:.0f} ms, next decoded ahead median {median:.0f} ms"]
+
+
 SECTIONS = {"compare": section_compare, "blur": section_blur, "full-job": section_full_job,
-            "window": section_window, "upload": section_upload, "preview": section_preview}
+            "window": section_window, "upload": section_upload, "preview": section_preview,
+            "viewer": section_viewer}
 
 
 # ---------------------------------------------------------------------------

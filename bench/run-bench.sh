@@ -17,6 +17,8 @@
 #                and the job followed by curl -T or lftp mput of the outputs
 #   --preview    preview.sh: from a setting change to the live preview painted, on a
 #                12 MP JPEG and a 24 MP progressive JPEG (preview_bench)
+#   --viewer     viewer.sh: the full-screen viewer opening a 24 MP JPEG and stepping to the
+#                next picture of the list, to the paint (viewer_bench, under xvfb-run)
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -31,6 +33,8 @@
 #   BLUR_BENCH      blur_bench (default: bench/blur_bench in the build folder of ZAMO_BATCH)
 #   WINDOW_BENCH    window_run_bench (default: bench/window_run_bench in that build folder)
 #   PREVIEW_BENCH   preview_bench (default: bench/preview_bench in that build folder)
+#   VIEWER_BENCH    viewer_bench (default: bench/viewer_bench in that build folder)
+#   VIEWER_SCREEN   the viewer section's virtual screen (default 1920x1080)
 #   BENCH_COUNT     pictures of each size, 12 MP and 24 MP (default 20)
 #   BENCH_THREADS   threads for every tool (default: the number of cores)
 #   BENCH_RUNS      timed runs of each command (default 3), after BENCH_WARMUP (default 1)
@@ -55,11 +59,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload preview)
+all=(compare blur full-job window upload preview viewer)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload | --preview) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview | --viewer) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;

@@ -24,6 +24,8 @@ packages=(
   libsodium-dev minisign
   # tests
   libgtest-dev googletest
+  # the wallpaper tests: the real gsettings with the desktop background schema
+  gsettings-desktop-schemas libglib2.0-bin
   # benchmarks: the tools a user would pick instead, and the timers
   libbenchmark-dev hyperfine imagemagick graphicsmagick time
   curl lftp

@@ -199,8 +199,16 @@ void ListPanel::AddFolder(const QString& folder) {
 void ListPanel::DeleteSelected() {
     QList<int> selected;
     for (const QModelIndex& index : view_->selectionModel()->selectedRows()) selected << index.row();
+    DeleteRows(selected);
+}
+
+void ListPanel::RemoveAt(int position) {
+    if (position >= 0 && position < list_.count()) DeleteRows({position});
+}
+
+void ListPanel::DeleteRows(const QList<int>& rows) {
     const int next = view_->currentRow();
-    list_.DeleteSelected(selected);
+    list_.DeleteSelected(rows);
     ShowPictureCount();
     Sync(-1);
     view_->setFocus();

@@ -63,6 +63,8 @@ public:
     void AddPictures(const QStringList& paths);
     void AddFolder(const QString& folder);
     void DeleteSelected();
+    // Deletes one entry as DeleteSelected would (undo included); the file stays.
+    void RemoveAt(int position);
     void Undo();
     void ClearAll();
     void ShowSelected();  // the list's click handling
@@ -86,6 +88,7 @@ private:
     void BuildControls(const ListPanelFrames& frames);
     QAction* MakeAction(const char* name);
     void Sync(int select);
+    void DeleteRows(const QList<int>& rows);
     void AfterAdding();
     void ShowPictureCount();
     void EnableListCommands(bool enabled);

@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
 
 #include <functional>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "main_layout.h"
 #include "run_rules.h"
 #include "upload_space.h"
+#include "viewer/viewer_window.h"
 
 class QAction;
 class QCheckBox;
@@ -84,6 +88,10 @@ public:
     PreviewPanel& preview() { return *preview_; }
     JobPanel& jobPanel() { return *jobPanel_; }
 
+    // The full-screen viewer; the window hides while it is open.
+    void OpenViewer(ViewerSource source, ViewerMode mode);
+    ViewerWindow* viewer() const { return viewer_; }
+
     // The start and stop buttons.
     void StartRun();
     void StopRun();
@@ -126,6 +134,8 @@ private:
     void ChooseOutputFolder();
     void ChooseWatermark();
     void FullScreenPreview();
+    void ConnectViewer();
+    QString PreviewFile() const;
     void SelectPicture(const QString& path);
     void Step(int step);
     void OpenCamera();
@@ -147,6 +157,8 @@ private:
     std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
     std::function<std::unique_ptr<FrameSource>()> cameraSource_;
+    std::unique_ptr<ViewerList> viewerList_;
+    QPointer<ViewerWindow> viewer_;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;

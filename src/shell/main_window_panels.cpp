@@ -107,17 +107,16 @@ void MainWindow::FullScreenPreview() {
         ShowTip(kNoPreview);
         return;
     }
-    // The viewer shows this file; until it opens here, the file is the result.
-    const QString path = QDir(WorkingRoot(programFolder_)).filePath(QStringLiteral("user/tempBZ.bmp"));
-    // Written by the engine's own bitmap writer, whole or not at all.
+    // The viewer shows this file and deletes it when it closes. Written by the
+    // engine's own bitmap writer, whole or not at all.
     const QImage& picture = preview_->picture();
     const std::vector<std::uint8_t> bmp =
         EncodeBmp24(picture.width(), picture.height(), picture.constBits(), std::size_t(picture.bytesPerLine()));
-    if (bmp.empty() || WriteBytesAtomically(path.toStdString(), bmp)) {
-        ShowTip(QStringLiteral("【错误提示】处理后的图片无法保存到") + path);
+    if (bmp.empty() || WriteBytesAtomically(PreviewFile().toStdString(), bmp)) {
+        ShowTip(QStringLiteral("【错误提示】无法保存全屏预览的图片:") + PreviewFile());
         return;
     }
-    ShowTip(QStringLiteral("【提示】处理后的图片已保存到") + path);
+    OpenViewer(ViewerSource::Processed, ViewerMode::Single);
 }
 
 bool MainWindow::SaveJobFile(const QString& path) const {

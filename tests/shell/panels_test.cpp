@@ -28,37 +28,13 @@
 #include "offline_hosted_space.h"
 #include "preview_panel.h"
 #include "settings_store.h"
+#include "window_fixture.h"
 
 using namespace zamo;
 
-class PanelsTest : public QObject {
+class PanelsTest : public QObject, public WindowFixture {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    std::vector<std::unique_ptr<SettingsStore>> stores_;
-    int round_ = 0;
-
-    std::unique_ptr<MainWindow> Window(const QStringList& pictures = {}) {
-        const QString file = dir_.filePath(QString("settings-%1.ini").arg(++round_));
-        {
-            SettingsStore s(file);
-            s.writeFlag("bAutoODir", false);
-            s.writeFlag("bNewVer", false);
-        }
-        stores_.push_back(std::make_unique<SettingsStore>(file));
-        QDir(dir_.path()).mkpath("program/web");
-        UseOfflineHostedSpace(dir_.filePath("program"));
-        auto w = std::make_unique<MainWindow>(*stores_.back(), dir_.filePath("program"));
-        w->resize(1000, 700);
-        w->show();
-        w->LoadStep(pictures);
-        return w;
-    }
-    QString Picture(const QString& name, int width, int height, test::Rgb colour = test::kGreen) {
-        const QString path = dir_.filePath(name);
-        test::Solid(width, height, colour).write_to_file(path.toStdString().c_str());
-        return path;
-    }
     // "150" and "150.0" are the same number to a box.
     static QString NumberOrText(const QString& text) {
         bool ok = false;
