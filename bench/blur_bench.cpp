@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <random>
 
-#include "cimage.h"
+#include "engine/cimage.h"
 
 namespace {
 

@@ -34,11 +34,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine_runtime.h"
-#include "job_file.h"
-#include "job_panel_rules.h"
-#include "preview_renderer.h"
-#include "text_render.h"
+#include "engine/engine_runtime.h"
+#include "batch/job_file.h"
+#include "job/job_panel_rules.h"
+#include "job/preview_renderer.h"
+#include "engine/text_render.h"
 
 #ifndef ZAMO_PROGRAM_DIR
 #define ZAMO_PROGRAM_DIR ""

@@ -34,13 +34,13 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine_runtime.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "preview_panel.h"
-#include "settings_keys.h"
-#include "settings_store.h"
-#include "text_render.h"
+#include "engine/engine_runtime.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "job/preview_panel.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "engine/text_render.h"
 
 #ifndef ZAMO_PROGRAM_DIR
 #define ZAMO_PROGRAM_DIR ""

@@ -1,4 +1,4 @@
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 #include <sys/stat.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 #include <utility>
 
-#include "atomic_file.h"
-#include "error_log.h"
-#include "load_and_fit.h"
-#include "picture_pipeline.h"
+#include "engine/atomic_file.h"
+#include "batch/error_log.h"
+#include "engine/load_and_fit.h"
+#include "batch/picture_pipeline.h"
 
 namespace zamo {
 namespace {

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "ftp_account.h"
-#include "ftp_transfer.h"
-#include "job_settings.h"
-#include "memory_budget.h"
-#include "upload_gate.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
+#include "engine/job_settings.h"
+#include "batch/memory_budget.h"
+#include "batch/upload_gate.h"
 
 namespace zamo {
 

@@ -1,6 +1,6 @@
-#include "error_log.h"
+#include "batch/error_log.h"
 
-#include "report_file.h"
+#include "batch/report_file.h"
 
 namespace zamo {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_error.h"
-#include "ftp_transfer.h"
+#include "engine/engine_error.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

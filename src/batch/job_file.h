@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

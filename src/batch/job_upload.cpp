@@ -1,8 +1,8 @@
-#include "job_upload.h"
+#include "batch/job_upload.h"
 
 #include <charconv>
 
-#include "ini_section.h"
+#include "ini/ini_section.h"
 
 namespace zamo {
 namespace {

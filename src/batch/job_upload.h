@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ftp_account.h"
+#include "net/ftp_account.h"
 
 namespace zamo {
 

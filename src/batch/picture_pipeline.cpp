@@ -1,14 +1,14 @@
-#include "picture_pipeline.h"
+#include "batch/picture_pipeline.h"
 
 #include <filesystem>
 
-#include "ascii_case.h"
-#include "cimage_image.h"
-#include "compose_layers.h"
-#include "load_and_fit.h"
-#include "output_name.h"
-#include "rotate_pic.h"
-#include "save_picture.h"
+#include "engine/ascii_case.h"
+#include "engine/cimage_image.h"
+#include "engine/compose_layers.h"
+#include "engine/load_and_fit.h"
+#include "engine/output_name.h"
+#include "engine/rotate_pic.h"
+#include "engine/save_picture.h"
 
 namespace zamo {
 

@@ -9,8 +9,8 @@
 #include <vips/vips8>
 
 #include "engine/decode_cache.h"
-#include "engine_error.h"
-#include "job_settings.h"
+#include "engine/engine_error.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

@@ -1,8 +1,8 @@
-#include "report_file.h"
+#include "batch/report_file.h"
 
 #include <filesystem>
 
-#include "atomic_file.h"
+#include "engine/atomic_file.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "upload_gate.h"
+#include "batch/upload_gate.h"
 
 namespace zamo {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

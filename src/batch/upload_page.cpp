@@ -1,6 +1,6 @@
-#include "upload_page.h"
+#include "batch/upload_page.h"
 
-#include "report_file.h"
+#include "batch/report_file.h"
 
 namespace zamo {
 namespace {

@@ -1,4 +1,4 @@
-#include "capture_window.h"
+#include "capture/capture_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -8,12 +8,12 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-#include "frame_source.h"
-#include "frame_views.h"
+#include "capture/frame_source.h"
+#include "capture/frame_views.h"
 #include "platform/button_painter.h"
 #include "platform/in_background.h"
 #include "platform/twips.h"
-#include "snapshot_file.h"
+#include "capture/snapshot_file.h"
 
 namespace zamo {
 namespace {

@@ -1,4 +1,4 @@
-#include "frame_source.h"
+#include "capture/frame_source.h"
 
 #include <QCamera>
 #include <QCameraDevice>

@@ -1,4 +1,4 @@
-#include "frame_views.h"
+#include "capture/frame_views.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "snapshot_file.h"
+#include "capture/snapshot_file.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "batch_options.h"
+#include "cli/batch_options.h"
 
 #include <charconv>
 #include <filesystem>
 
-#include "picture_name.h"
+#include "engine/picture_name.h"
 
 namespace zamo {
 namespace fs = std::filesystem;

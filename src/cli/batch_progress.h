@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 namespace zamo {
 

@@ -10,17 +10,17 @@
 #include <thread>
 #include <vector>
 
-#include "batch_options.h"
-#include "batch_progress.h"
-#include "batch_run.h"
-#include "engine_runtime.h"
-#include "error_log.h"
-#include "hosted_space.h"
-#include "job_file.h"
-#include "job_upload.h"
-#include "memory_budget.h"
-#include "text_render.h"
-#include "upload_page.h"
+#include "cli/batch_options.h"
+#include "cli/batch_progress.h"
+#include "batch/batch_run.h"
+#include "engine/engine_runtime.h"
+#include "batch/error_log.h"
+#include "net/hosted_space.h"
+#include "batch/job_file.h"
+#include "batch/job_upload.h"
+#include "batch/memory_budget.h"
+#include "engine/text_render.h"
+#include "batch/upload_page.h"
 
 namespace {
 

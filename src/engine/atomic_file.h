@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_error.h"
+#include "engine/engine_error.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "bmp_codec.h"
+#include "engine/bmp_codec.h"
 
 #include <algorithm>
 #include <array>

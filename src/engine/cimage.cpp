@@ -1,4 +1,4 @@
-#include "cimage.h"
+#include "engine/cimage.h"
 
 #include "engine/bmp_codec.h"
 
@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
-#include "atomic_file.h"
-#include "engine_runtime.h"
+#include "engine/atomic_file.h"
+#include "engine/engine_runtime.h"
 
 namespace zamo {
 

@@ -1,11 +1,11 @@
-#include "cimage_image.h"
+#include "engine/cimage_image.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 
 namespace zamo {
 using vips::VImage;

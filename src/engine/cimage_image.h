@@ -5,7 +5,7 @@
 
 #include <vips/vips8>
 
-#include "cimage.h"
+#include "engine/cimage.h"
 
 namespace zamo {
 

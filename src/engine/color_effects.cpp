@@ -1,4 +1,4 @@
-#include "color_effects.h"
+#include "engine/color_effects.h"
 
 namespace zamo {
 

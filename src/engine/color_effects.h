@@ -4,7 +4,7 @@
 // Every function returns a changed copy of the matrix it is given and leaves
 // the entries it does not own as they were.
 
-#include "color_matrix.h"
+#include "engine/color_matrix.h"
 
 namespace zamo {
 

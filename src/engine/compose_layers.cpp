@@ -1,12 +1,12 @@
-#include "compose_layers.h"
+#include "engine/compose_layers.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "load_and_fit.h"
-#include "picture_loader.h"
-#include "text_render.h"
-#include "watermark_position.h"
+#include "engine/load_and_fit.h"
+#include "engine/picture_loader.h"
+#include "engine/text_render.h"
+#include "engine/watermark_position.h"
 
 namespace zamo {
 using vips::VImage;

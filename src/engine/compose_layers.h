@@ -6,8 +6,8 @@
 
 #include <vips/vips8>
 
-#include "engine_error.h"
-#include "job_settings.h"
+#include "engine/engine_error.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "engine_runtime.h"
+#include "engine/engine_runtime.h"
 
 #include <vips/vips8>
 

@@ -1,4 +1,4 @@
-#include "fit_geometry.h"
+#include "engine/fit_geometry.h"
 
 #include <cmath>
 

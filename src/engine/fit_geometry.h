@@ -6,7 +6,7 @@
 #include <cmath>
 #include <optional>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

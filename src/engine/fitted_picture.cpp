@@ -1,8 +1,8 @@
-#include "fitted_picture.h"
+#include "engine/fitted_picture.h"
 
 #include <algorithm>
 
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 
 namespace zamo {
 

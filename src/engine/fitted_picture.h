@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_error.h"
+#include "engine/engine_error.h"
 
 namespace zamo {
 

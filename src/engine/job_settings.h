@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "color_matrix.h"
+#include "engine/color_matrix.h"
 
 namespace zamo {
 

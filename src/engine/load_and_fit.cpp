@@ -1,4 +1,4 @@
-#include "load_and_fit.h"
+#include "engine/load_and_fit.h"
 
 #include "engine/decode_cache.h"
 
@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine_runtime.h"
-#include "fit_geometry.h"
-#include "picture_loader.h"
+#include "engine/engine_runtime.h"
+#include "engine/fit_geometry.h"
+#include "engine/picture_loader.h"
 
 namespace zamo {
 using vips::VImage;

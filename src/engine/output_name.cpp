@@ -1,8 +1,8 @@
-#include "output_name.h"
+#include "engine/output_name.h"
 
 #include <algorithm>
 
-#include "ascii_case.h"
+#include "engine/ascii_case.h"
 
 namespace zamo {
 namespace {

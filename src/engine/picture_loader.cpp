@@ -1,12 +1,12 @@
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "bmp_codec.h"
-#include "engine_runtime.h"
+#include "engine/bmp_codec.h"
+#include "engine/engine_runtime.h"
 
 namespace zamo {
 namespace fs = std::filesystem;

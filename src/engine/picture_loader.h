@@ -7,7 +7,7 @@
 
 #include <vips/vips8>
 
-#include "engine_error.h"
+#include "engine/engine_error.h"
 
 namespace zamo {
 

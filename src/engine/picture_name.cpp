@@ -1,10 +1,10 @@
-#include "picture_name.h"
+#include "engine/picture_name.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "ascii_case.h"
+#include "engine/ascii_case.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "rotate_pic.h"
+#include "engine/rotate_pic.h"
 
 namespace zamo {
 

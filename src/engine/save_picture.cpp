@@ -1,4 +1,4 @@
-#include "save_picture.h"
+#include "engine/save_picture.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "ascii_case.h"
-#include "atomic_file.h"
-#include "bmp_codec.h"
+#include "engine/ascii_case.h"
+#include "engine/atomic_file.h"
+#include "engine/bmp_codec.h"
 
 namespace zamo {
 using vips::VImage;

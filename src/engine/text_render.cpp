@@ -1,4 +1,4 @@
-#include "text_render.h"
+#include "engine/text_render.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>

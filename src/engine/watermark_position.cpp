@@ -1,6 +1,6 @@
-#include "watermark_position.h"
+#include "engine/watermark_position.h"
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where a watermark goes on the canvas, by the position lists' index.
 
-#include "fit_geometry.h"
+#include "engine/fit_geometry.h"
 
 namespace zamo {
 

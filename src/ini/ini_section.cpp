@@ -1,4 +1,4 @@
-#include "ini_section.h"
+#include "ini/ini_section.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "border_list.h"
+#include "job/border_list.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "first_click_select.h"
+#include "job/first_click_select.h"
 
 #include <QEvent>
 #include <QLineEdit>

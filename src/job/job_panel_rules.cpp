@@ -1,4 +1,4 @@
-#include "job_panel_rules.h"
+#include "job/job_panel_rules.h"
 
 #include <QRegularExpression>
 

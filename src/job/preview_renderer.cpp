@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "picture_pipeline.h"
+#include "batch/picture_pipeline.h"
 
 namespace zamo {
 

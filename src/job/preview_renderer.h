@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "engine/decode_cache.h"
-#include "engine_error.h"
-#include "job_settings.h"
+#include "engine/engine_error.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "text_watermark_dialog.h"
+#include "job/text_watermark_dialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -16,11 +16,11 @@
 
 #include <cmath>
 
-#include "button_painter.h"
-#include "first_click_select.h"
-#include "job_panel_rules.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "platform/button_painter.h"
+#include "job/first_click_select.h"
+#include "job/job_panel_rules.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 
 namespace zamo {
 namespace {

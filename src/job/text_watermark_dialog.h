@@ -13,7 +13,7 @@
 #include <QColor>
 #include <QDialog>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "chooser_dialog.h"
+#include "list/chooser_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -28,12 +28,12 @@
 
 #include <vips/vips8>
 
-#include "button_painter.h"
-#include "load_and_fit.h"
-#include "new_folder.h"
-#include "picture_name.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "platform/button_painter.h"
+#include "engine/load_and_fit.h"
+#include "list/new_folder.h"
+#include "engine/picture_name.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 #include "batch/job_fields.h"
 #include "platform/in_background.h"
 #include "platform/twips.h"

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 class QComboBox;
 class QFileSystemModel;

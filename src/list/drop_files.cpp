@@ -1,11 +1,11 @@
-#include "drop_files.h"
+#include "list/drop_files.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 
-#include "atomic_file.h"
-#include "bmp_codec.h"
+#include "engine/atomic_file.h"
+#include "engine/bmp_codec.h"
 
 namespace zamo {
 

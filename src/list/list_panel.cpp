@@ -1,4 +1,4 @@
-#include "list_panel.h"
+#include "list/list_panel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,12 +17,12 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-#include "drop_files.h"
+#include "list/drop_files.h"
 #include "engine/fitted_picture.h"
 #include "platform/in_background.h"
 #include "platform/twips.h"
-#include "picture_info.h"
-#include "picture_name.h"
+#include "list/picture_info.h"
+#include "engine/picture_name.h"
 
 namespace zamo {
 namespace {

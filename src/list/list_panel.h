@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "picture_list.h"
+#include "list/picture_list.h"
 
 class QImage;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "new_folder.h"
+#include "list/new_folder.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
-#include "picture_info.h"
+#include "list/picture_info.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 
 namespace zamo {
 

@@ -1,10 +1,10 @@
-#include "picture_list.h"
+#include "list/picture_list.h"
 
 #include <QFile>
 
 #include <algorithm>
 
-#include "picture_name.h"
+#include "engine/picture_name.h"
 
 namespace zamo {
 

@@ -1,9 +1,9 @@
-#include "curl_session.h"
+#include "net/curl_session.h"
 
 #include <cstdio>
 #include <mutex>
 
-#include "known_hosts.h"
+#include "net/known_hosts.h"
 
 namespace zamo {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "ftp_account.h"
-#include "ftp_transfer.h"
-#include "remote_url.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
+#include "net/remote_url.h"
 
 namespace zamo {
 

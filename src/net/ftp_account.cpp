@@ -1,4 +1,4 @@
-#include "ftp_account.h"
+#include "net/ftp_account.h"
 
 #include <algorithm>
 #include <array>

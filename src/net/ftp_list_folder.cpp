@@ -1,5 +1,5 @@
-#include "curl_session.h"
-#include "ftp_transfer.h"
+#include "net/curl_session.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ftp_account.h"
+#include "net/ftp_account.h"
 
 namespace zamo {
 

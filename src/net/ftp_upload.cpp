@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "curl_session.h"
-#include "ftp_transfer.h"
+#include "net/curl_session.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "hosted_space.h"
+#include "net/hosted_space.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ftp_account.h"
-#include "ftp_transfer.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "known_hosts.h"
+#include "net/known_hosts.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

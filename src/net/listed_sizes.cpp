@@ -1,4 +1,4 @@
-#include "listed_sizes.h"
+#include "net/listed_sizes.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

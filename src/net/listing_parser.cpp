@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

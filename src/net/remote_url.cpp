@@ -1,4 +1,4 @@
-#include "remote_url.h"
+#include "net/remote_url.h"
 
 #include <curl/curl.h>
 

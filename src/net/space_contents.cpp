@@ -1,4 +1,4 @@
-#include "space_contents.h"
+#include "net/space_contents.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "ftp_transfer.h"
-#include "hosted_space.h"
-#include "listed_sizes.h"
+#include "net/ftp_transfer.h"
+#include "net/hosted_space.h"
+#include "net/listed_sizes.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "button_painter.h"
+#include "platform/button_painter.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "settings_keys.h"
+#include "platform/settings_keys.h"
 
 class QSettings;
 

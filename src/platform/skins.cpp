@@ -1,4 +1,4 @@
-#include "skins.h"
+#include "platform/skins.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "wheel_to_arrow.h"
+#include "platform/wheel_to_arrow.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
-#include "app_settings.h"
+#include "shell/app_settings.h"
 
 #include <optional>
 
-#include "settings_store.h"
+#include "platform/settings_store.h"
 
 namespace zamo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

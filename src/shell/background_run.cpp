@@ -1,4 +1,4 @@
-#include "background_run.h"
+#include "shell/background_run.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine_runtime.h"
+#include "engine/engine_runtime.h"
 
 namespace zamo {
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "batch_run.h"
-#include "job_settings.h"
+#include "batch/batch_run.h"
+#include "engine/job_settings.h"
 
 namespace zamo {
 

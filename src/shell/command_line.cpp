@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "shell/command_line.h"
 
-#include "picture_name.h"
+#include "engine/picture_name.h"
 
 namespace zamo {
 

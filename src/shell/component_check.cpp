@@ -2,7 +2,7 @@
 // defines as a macro.
 #include <vips/vips.h>
 
-#include "component_check.h"
+#include "shell/component_check.h"
 
 #include <QFontDatabase>
 #include <QImageReader>

@@ -5,15 +5,15 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "command_line.h"
-#include "component_check.h"
-#include "engine_runtime.h"
-#include "main_window.h"
-#include "program_folder.h"
-#include "settings_store.h"
-#include "single_instance.h"
-#include "splash_window.h"
-#include "text_render.h"
+#include "shell/command_line.h"
+#include "shell/component_check.h"
+#include "engine/engine_runtime.h"
+#include "shell/main_window.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/single_instance.h"
+#include "shell/splash_window.h"
+#include "engine/text_render.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

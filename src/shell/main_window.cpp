@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "shell/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,19 +24,19 @@
 #include "job/job_panel.h"
 #include "job/job_panel_rules.h"
 #include "platform/twips.h"
-#include "button_painter.h"
-#include "desktop_open.h"
-#include "list_panel.h"
-#include "menu_table.h"
-#include "options_dialog.h"
-#include "preview_panel.h"
-#include "program_folder.h"
-#include "settings_store.h"
-#include "skins.h"
+#include "platform/button_painter.h"
+#include "platform/desktop_open.h"
+#include "list/list_panel.h"
+#include "shell/menu_table.h"
+#include "shell/options_dialog.h"
+#include "job/preview_panel.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/skins.h"
 #include "space/space_manager.h"
-#include "tip_line.h"
-#include "web_pages.h"
-#include "wheel_to_arrow.h"
+#include "shell/tip_line.h"
+#include "shell/web_pages.h"
+#include "platform/wheel_to_arrow.h"
 
 namespace zamo {
 namespace {

@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "app_settings.h"
-#include "background_run.h"
+#include "shell/app_settings.h"
+#include "shell/background_run.h"
 #include "job/job_model.h"
-#include "job_settings.h"
-#include "main_layout.h"
-#include "run_rules.h"
-#include "upload_space.h"
+#include "engine/job_settings.h"
+#include "shell/main_layout.h"
+#include "shell/run_rules.h"
+#include "shell/upload_space.h"
 #include "viewer/viewer_window.h"
 
 class QAction;

@@ -5,9 +5,9 @@
 
 #include "capture/capture_window.h"
 #include "capture/frame_source.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "program_folder.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "platform/program_folder.h"
 
 namespace zamo {
 

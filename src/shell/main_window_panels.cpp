@@ -9,15 +9,15 @@
 #include <QMessageBox>
 #include <QTextBrowser>
 
-#include "atomic_file.h"
+#include "engine/atomic_file.h"
 #include "engine/bmp_codec.h"
 #include "job/job_panel.h"
-#include "job_file.h"
-#include "list_panel.h"
-#include "picture_info.h"
-#include "main_window.h"
-#include "preview_panel.h"
-#include "program_folder.h"
+#include "batch/job_file.h"
+#include "list/list_panel.h"
+#include "list/picture_info.h"
+#include "shell/main_window.h"
+#include "job/preview_panel.h"
+#include "platform/program_folder.h"
 #include "shell/choosers.h"
 
 namespace zamo {

@@ -16,14 +16,14 @@
 #include <QThread>
 #include <QTimer>
 
-#include "desktop_open.h"
-#include "error_log.h"
-#include "job_panel_rules.h"
+#include "platform/desktop_open.h"
+#include "batch/error_log.h"
+#include "job/job_panel_rules.h"
 #include "job/job_panel.h"
 #include "job/preview_panel.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "run_rules.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "shell/run_rules.h"
 
 namespace zamo {
 

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "desktop_open.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "upload_page.h"
-#include "upload_settings_dialog.h"
+#include "platform/desktop_open.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "batch/upload_page.h"
+#include "shell/upload_settings_dialog.h"
 
 namespace zamo {
 

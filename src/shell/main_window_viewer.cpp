@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QStandardPaths>
 
-#include "list_panel.h"
-#include "main_window.h"
-#include "preview_panel.h"
-#include "program_folder.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "job/preview_panel.h"
+#include "platform/program_folder.h"
 #include "viewer/viewer_rules.h"
 
 namespace zamo {

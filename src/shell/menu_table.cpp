@@ -1,4 +1,4 @@
-#include "menu_table.h"
+#include "shell/menu_table.h"
 
 namespace zamo {
 namespace {

@@ -1,4 +1,4 @@
-#include "options_dialog.h"
+#include "shell/options_dialog.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -10,10 +10,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
-#include "app_settings.h"
-#include "button_painter.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "shell/app_settings.h"
+#include "platform/button_painter.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 
 namespace zamo {
 namespace {

@@ -14,7 +14,7 @@
 #include <array>
 #include <vector>
 
-#include "job_settings.h"
+#include "engine/job_settings.h"
 
 class QAbstractButton;
 class QButtonGroup;

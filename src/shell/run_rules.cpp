@@ -1,4 +1,4 @@
-#include "run_rules.h"
+#include "shell/run_rules.h"
 
 #include "batch/job_fields.h"
 #include "job/job_panel_rules.h"

@@ -1,9 +1,9 @@
-#include "splash_window.h"
+#include "shell/splash_window.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "main_layout.h"
+#include "shell/main_layout.h"
 
 namespace zamo {
 

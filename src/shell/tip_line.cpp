@@ -1,4 +1,4 @@
-#include "tip_line.h"
+#include "shell/tip_line.h"
 
 #include "job/job_panel_rules.h"
 

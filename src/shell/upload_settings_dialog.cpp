@@ -1,4 +1,4 @@
-#include "upload_settings_dialog.h"
+#include "shell/upload_settings_dialog.h"
 
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "button_painter.h"
-#include "desktop_open.h"
-#include "settings_keys.h"
-#include "settings_store.h"
-#include "web_pages.h"
+#include "platform/button_painter.h"
+#include "platform/desktop_open.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "shell/web_pages.h"
 
 namespace zamo {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <QDialog>
 
-#include "ftp_account.h"
-#include "hosted_space.h"
+#include "net/ftp_account.h"
+#include "net/hosted_space.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -1,10 +1,10 @@
-#include "upload_space.h"
+#include "shell/upload_space.h"
 
 #include <QDir>
 
-#include "in_background.h"
-#include "listed_sizes.h"
-#include "space_contents.h"
+#include "platform/in_background.h"
+#include "net/listed_sizes.h"
+#include "net/space_contents.h"
 
 namespace zamo {
 

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include "ftp_account.h"
-#include "ftp_transfer.h"
-#include "hosted_space.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
+#include "net/hosted_space.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "web_pages.h"
+#include "shell/web_pages.h"
 
 #include <QDir>
 

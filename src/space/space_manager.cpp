@@ -1,4 +1,4 @@
-#include "space_manager.h"
+#include "space/space_manager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,11 +17,11 @@
 
 #include <algorithm>
 
-#include "button_painter.h"
-#include "desktop_open.h"
-#include "fitted_picture.h"
-#include "in_background.h"
-#include "space_contents.h"
+#include "platform/button_painter.h"
+#include "platform/desktop_open.h"
+#include "engine/fitted_picture.h"
+#include "platform/in_background.h"
+#include "net/space_contents.h"
 
 namespace zamo {
 namespace {

@@ -14,9 +14,9 @@
 #include <memory>
 #include <optional>
 
-#include "ftp_transfer.h"
-#include "hosted_space.h"
-#include "listed_sizes.h"
+#include "net/ftp_transfer.h"
+#include "net/hosted_space.h"
+#include "net/listed_sizes.h"
 
 class QLabel;
 class QListWidget;

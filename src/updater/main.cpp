@@ -4,12 +4,12 @@
 #include <QApplication>
 #include <QDir>
 
-#include "hosted_space.h"
-#include "program_folder.h"
-#include "release_key.h"
-#include "single_instance.h"
-#include "update_asker.h"
-#include "update_window.h"
+#include "net/hosted_space.h"
+#include "platform/program_folder.h"
+#include "updater/release_key.h"
+#include "platform/single_instance.h"
+#include "updater/update_asker.h"
+#include "updater/update_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

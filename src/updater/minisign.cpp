@@ -1,4 +1,4 @@
-#include "minisign.h"
+#include "updater/minisign.h"
 
 #include <sodium.h>
 

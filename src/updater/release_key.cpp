@@ -1,4 +1,4 @@
-#include "release_key.h"
+#include "updater/release_key.h"
 
 #include <filesystem>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "minisign.h"
+#include "updater/minisign.h"
 
 namespace zamo {
 

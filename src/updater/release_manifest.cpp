@@ -1,4 +1,4 @@
-#include "release_manifest.h"
+#include "updater/release_manifest.h"
 
 #include <sodium.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "trimmed.h"
-#include "version_compare.h"
+#include "updater/trimmed.h"
+#include "updater/version_compare.h"
 
 namespace zamo {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "minisign.h"
+#include "updater/minisign.h"
 
 namespace zamo {
 

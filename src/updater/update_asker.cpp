@@ -1,4 +1,4 @@
-#include "update_asker.h"
+#include "updater/update_asker.h"
 
 #include <QMessageBox>
 

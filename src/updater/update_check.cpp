@@ -1,4 +1,4 @@
-#include "update_check.h"
+#include "updater/update_check.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "trimmed.h"
-#include "version_compare.h"
+#include "updater/trimmed.h"
+#include "updater/version_compare.h"
 
 namespace zamo {
 

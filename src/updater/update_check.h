@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "ftp_transfer.h"
-#include "hosted_space.h"
-#include "minisign.h"
-#include "release_manifest.h"
+#include "net/ftp_transfer.h"
+#include "net/hosted_space.h"
+#include "updater/minisign.h"
+#include "updater/release_manifest.h"
 
 namespace zamo {
 

@@ -1,9 +1,9 @@
-#include "update_window.h"
+#include "updater/update_window.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "update_texts.h"
+#include "updater/update_texts.h"
 
 namespace zamo {
 

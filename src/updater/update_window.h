@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "update_asker.h"
-#include "update_check.h"
+#include "updater/update_asker.h"
+#include "updater/update_check.h"
 
 class QPushButton;
 

@@ -1,10 +1,10 @@
-#include "version_compare.h"
+#include "updater/version_compare.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "trimmed.h"
+#include "updater/trimmed.h"
 
 namespace zamo {
 

@@ -1,4 +1,4 @@
-#include "batch_run.h"
+#include "batch/batch_run.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "error_log.h"
+#include "batch/error_log.h"
 #include "test_pictures.h"
 
 namespace zamo {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "batch_run.h"
+#include "batch/batch_run.h"
 #include "ftp_server.h"
 #include "test_pictures.h"
 

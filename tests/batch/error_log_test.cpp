@@ -1,4 +1,4 @@
-#include "error_log.h"
+#include "batch/error_log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "job_file.h"
+#include "batch/job_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "job_upload.h"
+#include "batch/job_upload.h"
 
 #include <gtest/gtest.h>
 
-#include "job_file.h"
+#include "batch/job_file.h"
 #include "test_pictures.h"
 
 namespace zamo {

@@ -1,4 +1,4 @@
-#include "memory_budget.h"
+#include "batch/memory_budget.h"
 
 #include <atomic>
 #include <filesystem>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "batch_run.h"
-#include "load_and_fit.h"
+#include "batch/batch_run.h"
+#include "engine/load_and_fit.h"
 #include "test_pictures.h"
 
 namespace zamo {

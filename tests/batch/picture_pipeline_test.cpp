@@ -1,4 +1,4 @@
-#include "picture_pipeline.h"
+#include "batch/picture_pipeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "upload_page.h"
+#include "batch/upload_page.h"
 
 #include <gtest/gtest.h>
 

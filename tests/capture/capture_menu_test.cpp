@@ -17,9 +17,9 @@
 #include "capture/capture_window.h"
 #include "engine/engine_runtime.h"
 #include "fed_frames.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "settings_store.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "platform/settings_store.h"
 #include "test_program_folder.h"
 #include "widget_lookup.h"
 

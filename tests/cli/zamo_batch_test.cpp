@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "atomic_file.h"
+#include "engine/atomic_file.h"
 #include "run_program.h"
 #include "test_pictures.h"
 

@@ -7,7 +7,7 @@
 #include "ftp_server.h"
 #include "run_program.h"
 #include "test_pictures.h"
-#include "upload_page.h"
+#include "batch/upload_page.h"
 
 namespace zamo {
 namespace {

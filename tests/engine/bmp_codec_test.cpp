@@ -1,8 +1,8 @@
-#include "bmp_codec.h"
+#include "engine/bmp_codec.h"
 
 #include <gtest/gtest.h>
 
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 #include "test_pictures.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "cimage.h"
+#include "engine/cimage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "cimage_image.h"
+#include "engine/cimage_image.h"
 
 #include "test_pictures.h"
 

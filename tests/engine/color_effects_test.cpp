@@ -1,4 +1,4 @@
-#include "color_effects.h"
+#include "engine/color_effects.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "load_and_fit.h"
+#include "engine/load_and_fit.h"
 
 #include "test_pictures.h"
 

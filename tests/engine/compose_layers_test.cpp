@@ -1,9 +1,9 @@
-#include "compose_layers.h"
+#include "engine/compose_layers.h"
 
 #include <gtest/gtest.h>
 
 #include "test_pictures.h"
-#include "text_render.h"
+#include "engine/text_render.h"
 
 namespace zamo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 #include "test_pictures.h"
 
 namespace zamo {

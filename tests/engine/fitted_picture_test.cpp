@@ -1,4 +1,4 @@
-#include "fitted_picture.h"
+#include "engine/fitted_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "load_and_fit.h"
+#include "engine/load_and_fit.h"
 
 #include <gtest/gtest.h>
 
-#include "fit_geometry.h"
+#include "engine/fit_geometry.h"
 
 #include "test_pictures.h"
 

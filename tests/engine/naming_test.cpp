@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "output_name.h"
-#include "picture_name.h"
+#include "engine/output_name.h"
+#include "engine/picture_name.h"
 
 namespace zamo {
 namespace {

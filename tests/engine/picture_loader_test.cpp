@@ -1,4 +1,4 @@
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine_runtime.h"
-#include "load_and_fit.h"
+#include "engine/engine_runtime.h"
+#include "engine/load_and_fit.h"
 #include "test_pictures.h"
 
 namespace zamo {

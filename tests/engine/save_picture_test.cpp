@@ -1,4 +1,4 @@
-#include "save_picture.h"
+#include "engine/save_picture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "atomic_file.h"
+#include "engine/atomic_file.h"
 #include "full_disk.h"
-#include "picture_loader.h"
+#include "engine/picture_loader.h"
 #include "test_pictures.h"
 
 namespace zamo {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "job_panel_rules.h"
+#include "job/job_panel_rules.h"
 
 using namespace zamo;
 

@@ -167,6 +167,8 @@ private Q_SLOTS:
         QVERIFY(!handle->isVisible());
     }
 
+    // Changes that come faster than renders: after the last one at most the
+    // render in progress and one for the newest job; none for the ones between.
     void aBurstOfChangesRendersAtMostTwice() {
         Panels p(Program());
         QVERIFY(p.Show(Picture()));
@@ -179,10 +181,13 @@ private Q_SLOTS:
                 opacity->setText(QString::number(eventsBetween ? 50 + i : 21 + i));
                 if (eventsBetween) QCoreApplication::processEvents();
             }
+            const quint64 atEnd = p.preview->renderer().renders();
             QVERIFY(shown.wait(10000));
             QTest::qWait(400);
-            const quint64 renders = p.preview->renderer().renders() - before;
-            QVERIFY2(renders >= 1 && renders <= 2, qPrintable(QString::number(renders)));
+            const quint64 after = p.preview->renderer().renders() - atEnd;
+            QVERIFY2(after <= 2, qPrintable(QString::number(after)));
+            // Without the event loop between them, the twenty make one render.
+            if (!eventsBetween) QCOMPARE(p.preview->renderer().renders() - before, quint64(1));
             QCOMPARE(p.model.job().watermarkMatrix[3][3], eventsBetween ? 0.69f : 0.40f);
         }
     }

@@ -1,10 +1,10 @@
-#include "preview_renderer.h"
+#include "job/preview_renderer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "engine_runtime.h"
+#include "engine/engine_runtime.h"
 #include "test_pictures.h"
 
 using namespace zamo;

@@ -21,10 +21,10 @@
 #include <map>
 #include <memory>
 
-#include "settings_keys.h"
-#include "settings_store.h"
-#include "skins.h"
-#include "text_watermark_dialog.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
+#include "platform/skins.h"
+#include "job/text_watermark_dialog.h"
 
 #include "widget_lookup.h"
 

@@ -23,10 +23,10 @@
 
 #include <vips/vips8>
 
-#include "chooser_dialog.h"
-#include "engine_runtime.h"
-#include "picture_list.h"
-#include "settings_store.h"
+#include "list/chooser_dialog.h"
+#include "engine/engine_runtime.h"
+#include "list/picture_list.h"
+#include "platform/settings_store.h"
 
 #include "chooser_driver.h"
 #include "widget_lookup.h"

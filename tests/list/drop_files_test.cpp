@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drop_files.h"
+#include "list/drop_files.h"
 #include "test_pictures.h"
 
 namespace zamo {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "new_folder.h"
+#include "list/new_folder.h"
 #include "test_pictures.h"
 
 namespace zamo {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_info.h"
+#include "list/picture_info.h"
 #include "test_pictures.h"
 
 namespace zamo {

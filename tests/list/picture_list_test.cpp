@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "picture_list.h"
-#include "picture_name.h"
+#include "list/picture_list.h"
+#include "engine/picture_name.h"
 #include "test_pictures.h"
 
 namespace zamo {

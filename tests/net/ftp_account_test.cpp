@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ftp_account.h"
-#include "remote_url.h"
+#include "net/ftp_account.h"
+#include "net/remote_url.h"
 
 namespace zamo {
 namespace {

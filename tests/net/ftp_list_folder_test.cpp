@@ -2,7 +2,7 @@
 #include <map>
 #include <set>
 
-#include "listed_sizes.h"
+#include "net/listed_sizes.h"
 #include "loopback_ftp.h"
 
 namespace zamo::test {

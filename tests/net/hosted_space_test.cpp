@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "hosted_space.h"
+#include "net/hosted_space.h"
 #include "loopback_ftp.h"
 
 namespace zamo::test {

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "listed_sizes.h"
+#include "net/listed_sizes.h"
 
 namespace zamo {
 namespace {

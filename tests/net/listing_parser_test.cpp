@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 #include "listed_entry_printer.h"
 
 namespace zamo {

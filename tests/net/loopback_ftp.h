@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "ftp_account.h"
+#include "net/ftp_account.h"
 #include "ftp_server.h"
-#include "ftp_transfer.h"
+#include "net/ftp_transfer.h"
 #include "test_pictures.h"
 
 namespace zamo::test {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "remote_url.h"
+#include "net/remote_url.h"
 
 namespace zamo {
 namespace {

@@ -1,5 +1,5 @@
 #include "loopback_ftp.h"
-#include "space_contents.h"
+#include "net/space_contents.h"
 
 namespace zamo::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "button_painter.h"
+#include "platform/button_painter.h"
 
 using zamo::ButtonLook;
 

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "program_folder.h"
-#include "single_instance.h"
+#include "platform/program_folder.h"
+#include "platform/single_instance.h"
 
 using namespace zamo;
 

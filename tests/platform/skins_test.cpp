@@ -8,8 +8,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
-#include "button_painter.h"
-#include "skins.h"
+#include "platform/button_painter.h"
+#include "platform/skins.h"
 
 namespace {
 

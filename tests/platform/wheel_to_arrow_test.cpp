@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "wheel_to_arrow.h"
+#include "platform/wheel_to_arrow.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "border_list.h"
-#include "command_line.h"
-#include "main_window.h"
-#include "settings_store.h"
+#include "job/border_list.h"
+#include "shell/command_line.h"
+#include "shell/main_window.h"
+#include "platform/settings_store.h"
 #include "test_program_folder.h"
-#include "tip_line.h"
+#include "shell/tip_line.h"
 
 using namespace zamo;
 

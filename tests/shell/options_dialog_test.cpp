@@ -17,9 +17,9 @@
 
 #include <memory>
 
-#include "app_settings.h"
-#include "options_dialog.h"
-#include "settings_store.h"
+#include "shell/app_settings.h"
+#include "shell/options_dialog.h"
+#include "platform/settings_store.h"
 
 #include "widget_lookup.h"
 

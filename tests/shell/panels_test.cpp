@@ -22,12 +22,12 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "job_file.h"
-#include "list_panel.h"
-#include "main_window.h"
+#include "batch/job_file.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
 #include "offline_hosted_space.h"
-#include "preview_panel.h"
-#include "settings_store.h"
+#include "job/preview_panel.h"
+#include "platform/settings_store.h"
 #include "window_fixture.h"
 
 using namespace zamo;

@@ -23,13 +23,13 @@
 #include <QTimer>
 
 #include "box_answerer.h"
-#include "list_panel.h"
-#include "job_file.h"
-#include "job_panel_rules.h"
-#include "main_window.h"
+#include "list/list_panel.h"
+#include "batch/job_file.h"
+#include "job/job_panel_rules.h"
+#include "shell/main_window.h"
 #include "offline_hosted_space.h"
-#include "run_rules.h"
-#include "settings_store.h"
+#include "shell/run_rules.h"
+#include "platform/settings_store.h"
 
 using namespace zamo;
 

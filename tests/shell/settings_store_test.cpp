@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "app_settings.h"
-#include "settings_keys.h"
-#include "settings_store.h"
+#include "shell/app_settings.h"
+#include "platform/settings_keys.h"
+#include "platform/settings_store.h"
 
 using namespace zamo;
 

@@ -23,9 +23,9 @@
 
 #include "box_answerer.h"
 #include "ftp_server.h"
-#include "list_panel.h"
-#include "main_window.h"
-#include "settings_store.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "platform/settings_store.h"
 
 using namespace zamo;
 

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "settings_store.h"
-#include "upload_settings_dialog.h"
+#include "platform/settings_store.h"
+#include "shell/upload_settings_dialog.h"
 
 #include "widget_lookup.h"
 

@@ -15,9 +15,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "engine_runtime.h"
+#include "engine/engine_runtime.h"
 #include "ftp_server.h"
-#include "space_manager.h"
+#include "space/space_manager.h"
 #include "widget_lookup.h"
 
 using namespace zamo;

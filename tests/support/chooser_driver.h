@@ -6,7 +6,7 @@
 #include <QListView>
 #include <QTest>
 
-#include "chooser_dialog.h"
+#include "list/chooser_dialog.h"
 #include "widget_lookup.h"
 
 namespace zamo {

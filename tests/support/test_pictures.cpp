@@ -9,8 +9,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine_runtime.h"
-#include "text_render.h"
+#include "engine/engine_runtime.h"
+#include "engine/text_render.h"
 
 namespace zamo::test {
 namespace fs = std::filesystem;

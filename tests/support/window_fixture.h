@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "main_window.h"
+#include "shell/main_window.h"
 #include "offline_hosted_space.h"
-#include "settings_store.h"
+#include "platform/settings_store.h"
 #include "test_pictures.h"
 
 class WindowFixture {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "minisign.h"
+#include "updater/minisign.h"
 
 namespace zamo::test {
 

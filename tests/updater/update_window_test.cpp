@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "ftp_server.h"
-#include "release_key.h"
+#include "updater/release_key.h"
 #include "release_signer.h"
-#include "update_texts.h"
-#include "update_window.h"
+#include "updater/update_texts.h"
+#include "updater/update_window.h"
 
 using namespace zamo;
 using test::ReleaseSigner;

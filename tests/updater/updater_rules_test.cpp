@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "release_key.h"
-#include "release_manifest.h"
+#include "updater/release_key.h"
+#include "updater/release_manifest.h"
 #include "release_signer.h"
 #include "test_pictures.h"
-#include "version_compare.h"
+#include "updater/version_compare.h"
 
 namespace zamo::test {
 namespace {

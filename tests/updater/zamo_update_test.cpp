@@ -11,7 +11,7 @@
 
 #include "ftp_server.h"
 #include "release_signer.h"
-#include "update_check.h"
+#include "updater/update_check.h"
 
 using namespace zamo;
 using test::ReleaseSigner;

@@ -16,10 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "list_panel.h"
-#include "main_window.h"
-#include "preview_panel.h"
-#include "settings_store.h"
+#include "list/list_panel.h"
+#include "shell/main_window.h"
+#include "job/preview_panel.h"
+#include "platform/settings_store.h"
 #include "test_pictures.h"
 #include "viewer/viewer_rules.h"
 #include "viewer/viewer_window.h"
