@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "box_answerer.h"
 #include "platform/settings_store.h"
 #include "shell/upload_settings_dialog.h"
 
@@ -132,15 +133,10 @@ private Q_SLOTS:
         for (const char* folder : {"wwwroot/../pics", "..", "a/../../b"}) {
             Session s;
             s.Fill("ftp://host.cn", "me", "secret", folder);
-            QString text;
-            QTimer::singleShot(0, [&text] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box) return;
-                text = box->text();
-                box->button(QMessageBox::Ok)->click();
-            });
+            BoxAnswerer ok(QMessageBox::Ok);
             s.Ok();
-            QVERIFY2(text.contains(".."), qPrintable(text));
+            QCOMPARE(ok.texts.size(), 1);
+            QVERIFY2(ok.texts[0].contains(".."), qPrintable(ok.texts[0]));
             QVERIFY(s.dialog->isVisible());
             QVERIFY(!s.store->contains("FtpName"));
         }
