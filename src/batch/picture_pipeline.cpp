@@ -12,8 +12,8 @@
 
 namespace zamo {
 
-Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath, DecodeCache* cache) {
-    Result<vips::VImage> fitted = LoadAndFit(job, sourcePath, cache);
+Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath, RenderCaches* caches) {
+    Result<vips::VImage> fitted = LoadAndFit(job, sourcePath, caches ? &caches->source : nullptr);
     if (!fitted) return fitted.error();
     vips::VImage canvas = RotatePic(fitted.value(), job.rotationMode);
     if (job.blurAmount != 0) {
@@ -21,7 +21,7 @@ Result<Rendered> RenderPicture(const JobSettings& job, const std::string& source
         pixels.FastBlur(job.blurAmount);
         if (!pixels.IsEmpty()) canvas = ImageFromCimage(pixels);
     }
-    Composed composed = ComposeLayers(canvas, job);
+    Composed composed = ComposeLayers(canvas, job, caches);
     return Rendered{composed.canvas, std::move(composed.errors)};
 }
 

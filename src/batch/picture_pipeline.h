@@ -21,8 +21,9 @@ struct Rendered {
 
 // Builds the processed picture in the fixed order: scale and fit, turn or
 // mirror, blur, then border and watermarks (which are never turned or blurred).
+// With `caches`, pictures decoded for an earlier call are not decoded again.
 Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath,
-                               DecodeCache* cache = nullptr);
+                               RenderCaches* caches = nullptr);
 
 // The output path of list entry `index` in the job's output folder.
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);

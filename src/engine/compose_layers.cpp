@@ -14,9 +14,12 @@ using vips::VImage;
 namespace {
 
 // A layer file as RGBA at its own size, or why it cannot be read.
-Result<VImage> LoadLayer(const std::string& path, FailedStep step) {
-    Result<PictureHeader> header = ReadPictureHeader(path);
-    Result<VImage> image = header ? LoadPicture(path, header.value()) : Result<VImage>(header.error());
+Result<VImage> LoadLayer(const std::string& path, FailedStep step, DecodeCache* cache) {
+    auto decode = [&] {
+        Result<PictureHeader> header = ReadPictureHeader(path);
+        return header ? LoadPicture(path, header.value()) : Result<VImage>(header.error());
+    };
+    Result<VImage> image = cache ? cache->Load(path, 1, decode) : decode();
     if (!image) {
         EngineError e = image.error();
         e.step = step;
@@ -64,9 +67,9 @@ VImage StretchTo(const VImage& layer, int width, int height) {
     return out;
 }
 
-void DrawBorder(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors) {
+void DrawBorder(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors, DecodeCache* cache) {
     if (!HasBorder(job)) return;
-    Result<VImage> border = LoadLayer(job.borderFile, FailedStep::Border);
+    Result<VImage> border = LoadLayer(job.borderFile, FailedStep::Border, cache);
     if (!border) {
         errors.push_back(border.error());
         return;
@@ -74,9 +77,10 @@ void DrawBorder(VImage& canvas, const JobSettings& job, std::vector<EngineError>
     canvas = Over(canvas, StretchTo(border.value(), canvas.width(), canvas.height()), 0, 0);
 }
 
-void DrawImageWatermark(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors) {
+void DrawImageWatermark(VImage& canvas, const JobSettings& job, std::vector<EngineError>& errors,
+                        DecodeCache* cache) {
     if (!job.imageWatermark || job.watermarkImage.empty()) return;
-    Result<VImage> mark = LoadLayer(job.watermarkImage, FailedStep::Watermark);
+    Result<VImage> mark = LoadLayer(job.watermarkImage, FailedStep::Watermark, cache);
     if (!mark) {
         errors.push_back(mark.error());
         return;
@@ -128,11 +132,11 @@ void DrawTextWatermark(VImage& canvas, const JobSettings& job, std::vector<Engin
 
 }  // namespace
 
-Composed ComposeLayers(const VImage& input, const JobSettings& job) {
+Composed ComposeLayers(const VImage& input, const JobSettings& job, RenderCaches* caches) {
     Composed result{input, {}};
     try {
-        DrawBorder(result.canvas, job, result.errors);
-        DrawImageWatermark(result.canvas, job, result.errors);
+        DrawBorder(result.canvas, job, result.errors, caches ? &caches->border : nullptr);
+        DrawImageWatermark(result.canvas, job, result.errors, caches ? &caches->watermark : nullptr);
         DrawTextWatermark(result.canvas, job, result.errors);
         result.canvas = result.canvas.copy_memory();
     } catch (const vips::VError&) {

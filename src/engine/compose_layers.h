@@ -6,6 +6,7 @@
 
 #include <vips/vips8>
 
+#include "engine/decode_cache.h"
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
 
@@ -17,6 +18,7 @@ struct Composed {
 };
 
 // A layer that cannot be drawn is reported and left out; the others still are.
-Composed ComposeLayers(const vips::VImage& canvas, const JobSettings& job);
+// With `caches`, a layer picture decoded for an earlier call is not decoded again.
+Composed ComposeLayers(const vips::VImage& canvas, const JobSettings& job, RenderCaches* caches = nullptr);
 
 }  // namespace zamo

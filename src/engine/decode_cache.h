@@ -34,4 +34,12 @@ private:
     vips::VImage image_;
 };
 
+// What a renderer of one picture after another keeps: the source picture and
+// the two layer pictures, each decoded once while its file stays the same.
+struct RenderCaches {
+    DecodeCache source;
+    DecodeCache border;
+    DecodeCache watermark;
+};
+
 }  // namespace zamo

@@ -60,7 +60,7 @@ private:
     quint64 latest_ = 0;
     std::atomic<quint64> renders_{0};
     bool quit_ = false;
-    DecodeCache decoded_;  // the worker's own: a picture rendered again is not decoded again
+    RenderCaches decoded_;  // the worker's own: pictures rendered again are not decoded again
     std::thread worker_;
 };
 

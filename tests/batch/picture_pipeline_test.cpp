@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_pictures.h"
 
 namespace zamo {
@@ -45,6 +47,44 @@ TEST_F(PicturePipelineTest, TurnsAndBlursThePictureButNeverTheWatermark) {
     EXPECT_LT(seam[0], 235);
     // ... the watermark, laid on afterwards on the turned canvas, is not.
     EXPECT_TRUE(test::RegionIs(out, 75, 185, 20, 10, kRed, 0));
+}
+
+TEST_F(PicturePipelineTest, KeptPicturesRenderAlikeAndFollowTheirFiles) {
+    const std::string source = dir_ / "source.png";
+    test::Solid(300, 200, kBlue).pngsave(source.c_str());
+    const std::string mark = dir_ / "mark.png";
+    test::Solid(40, 20, kRed).pngsave(mark.c_str());
+    JobSettings job;
+    job.sizeMode = kCustomSize;
+    job.width = 150;
+    job.height = 100;
+    job.imageWatermark = true;
+    job.watermarkImage = mark;
+    job.watermarkMatrix[3][3] = 1;
+    job.imagePosition = kTopLeft;
+
+    const auto bytes = [](const Result<Rendered>& r) {
+        std::size_t size = 0;
+        void* data = r.value().canvas.write_to_memory(&size);
+        std::vector<std::uint8_t> out(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        g_free(data);
+        return out;
+    };
+    RenderCaches caches;
+    std::vector<std::uint8_t> red;
+    for (int round = 0; round < 2; ++round) {
+        const auto kept = RenderPicture(job, source, &caches);
+        ASSERT_TRUE(kept.ok());
+        red = bytes(kept);
+        EXPECT_EQ(red, bytes(RenderPicture(job, source))) << "round " << round;
+    }
+    // A watermark file replaced under the same name is read again.
+    test::Solid(40, 20, kWhite).pngsave(mark.c_str());
+    std::filesystem::last_write_time(mark, std::filesystem::last_write_time(mark) + std::chrono::seconds(5));
+    const auto changed = RenderPicture(job, source, &caches);
+    ASSERT_TRUE(changed.ok());
+    EXPECT_NE(bytes(changed), red);
+    EXPECT_EQ(bytes(changed), bytes(RenderPicture(job, source)));
 }
 
 TEST_F(PicturePipelineTest, OutputPathsFollowTheNamingRules) {
