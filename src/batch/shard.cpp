@@ -1,6 +1,7 @@
 #include "batch/shard.h"
 
 #include <charconv>
+#include <map>
 
 namespace zamo {
 namespace {
@@ -23,10 +24,13 @@ std::optional<Shard> ParseShard(const std::string& text) {
     return shard;
 }
 
-std::vector<int> ShardPositions(std::size_t listSize, Shard shard) {
+std::vector<int> ShardPositions(const std::vector<std::string>& outputs, Shard shard) {
+    std::map<std::string, int> firstWith;
     std::vector<int> positions;
-    for (std::size_t i = std::size_t(shard.index); i < listSize; i += std::size_t(shard.count))
-        positions.push_back(int(i));
+    for (int i = 0; i < int(outputs.size()); ++i) {
+        const int first = firstWith.emplace(outputs[i], i).first->second;
+        if (first % shard.count == shard.index) positions.push_back(i);
+    }
     return positions;
 }
 

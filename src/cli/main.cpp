@@ -120,21 +120,30 @@ int main(int argc, char** argv) {
     if (!fs::is_directory(job.outputFolder, ec)) return Fail("无法创建输出文件夹 " + job.outputFolder);
 
     const std::vector<std::string> pictures = ExpandPictureList(arguments);
-    // This run's share of the list, less the pictures an earlier run already made.
-    const std::vector<int> share =
-        options.shard ? ShardPositions(pictures.size(), *options.shard) : ShardPositions(pictures.size(), {});
+    // This run's share of the list, less the pictures an earlier run already
+    // made. Pictures sharing an output are all made again when any of them is
+    // newer than it, so the file is still the later picture's.
+    std::vector<std::string> outputs;
+    for (int position = 0; position < int(pictures.size()); ++position)
+        outputs.push_back(OutputPath(job, pictures[position], position));
+    const std::vector<int> share = ShardPositions(outputs, options.shard.value_or(Shard{}));
+    std::map<std::string, bool> current;
+    if (options.skipExisting) {
+        for (int position : share) {
+            const bool fresh = OutputIsCurrent(outputs[position], pictures[position], options.jobFile);
+            current.emplace(outputs[position], true).first->second &= fresh;
+        }
+    }
     std::vector<std::string> sources;
     std::vector<int> positions;
     int skipped = 0;
     for (int position : share) {
-        const std::string& source = pictures[position];
-        const std::string output = OutputPath(job, source, position);
-        if (options.skipExisting && OutputIsCurrent(output, source, options.jobFile)) {
+        if (current[outputs[position]]) {
             ++skipped;
-            if (options.json) PrintJson({position, source, output, PictureStatus::Skipped, {}, 0});
+            if (options.json) PrintJson({position, pictures[position], outputs[position], PictureStatus::Skipped, {}, 0});
             continue;
         }
-        sources.push_back(source);
+        sources.push_back(pictures[position]);
         positions.push_back(position);
     }
     if (sources.empty()) {

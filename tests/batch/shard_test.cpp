@@ -29,11 +29,19 @@ TEST(Shard, TextIsIndexSlashCountWithIndexBelowCount) {
 }
 
 TEST(Shard, SharesCoverTheListOnceByPositionModuloCount) {
-    EXPECT_EQ(ShardPositions(7, {0, 3}), (std::vector<int>{0, 3, 6}));
-    EXPECT_EQ(ShardPositions(7, {1, 3}), (std::vector<int>{1, 4}));
-    EXPECT_EQ(ShardPositions(7, {2, 3}), (std::vector<int>{2, 5}));
-    EXPECT_EQ(ShardPositions(2, {2, 3}), std::vector<int>{});
-    EXPECT_EQ(ShardPositions(3, {0, 1}), (std::vector<int>{0, 1, 2}));
+    const std::vector<std::string> unique = {"a", "b", "c", "d", "e", "f", "g"};
+    EXPECT_EQ(ShardPositions(unique, {0, 3}), (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(ShardPositions(unique, {1, 3}), (std::vector<int>{1, 4}));
+    EXPECT_EQ(ShardPositions(unique, {2, 3}), (std::vector<int>{2, 5}));
+    EXPECT_EQ(ShardPositions({"a", "b"}, {2, 3}), std::vector<int>{});
+    EXPECT_EQ(ShardPositions({"a", "b", "c"}, {0, 1}), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Shard, PicturesSharingAnOutputGoWithTheFirstOfThem) {
+    const std::vector<std::string> outputs = {"a", "b", "c", "a", "d", "b", "e"};
+    EXPECT_EQ(ShardPositions(outputs, {0, 3}), (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(ShardPositions(outputs, {1, 3}), (std::vector<int>{1, 4, 5}));
+    EXPECT_EQ(ShardPositions(outputs, {2, 3}), (std::vector<int>{2}));
 }
 
 TEST(Shard, ReportFilesOfASharedRunNameTheirShare) {

@@ -44,25 +44,36 @@ protected:
     test::ScratchDir dir_;
 };
 
+// With renaming, and without it where two pictures share one output name
+// (p3.gif and p3.png both make p3.PNG; the later one's file stays).
 TEST_F(ZamoBatchShardTest, ThreeSharesRunByParallelMakeTheSameFilesAsOneRun) {
     MakePictures(8, 60);
-    test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=1\nrename=1\nrenamePrefix=shop_\ndigits=3\noutputFormat=PNG\n");
-    const std::string common = std::string(ZAMO_BATCH_PATH) + " --quiet --jobs 1 --job " + Q(dir_ / "job.ini") + " ";
-    const Ran whole = test::RunCommand(common + "--out " + Q(dir_ / "whole") + " " + Q(dir_ / "in") + " 2>&1");
-    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    test::Solid(33, 44, test::kYellow).write_to_file((dir_ / "in/p3.gif").c_str());
+    const struct {
+        const char* naming;
+        std::size_t files;
+    } cases[] = {{"rename=1\nrenamePrefix=shop_\ndigits=3\n", 9}, {"rename=0\n", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.naming);
+        const std::string job = dir_ / "job.ini", whole = dir_ / "whole", shared = dir_ / "shared";
+        fs::remove_all(whole);
+        fs::remove_all(shared);
+        test::WriteText(job, std::string("[Job]\nsizeMode=1\noutputFormat=PNG\n") + c.naming);
+        const std::string common = std::string(ZAMO_BATCH_PATH) + " --quiet --jobs 1 --job " + Q(job) + " ";
+        const Ran one = test::RunCommand(common + "--out " + Q(whole) + " " + Q(dir_ / "in") + " 2>&1");
+        ASSERT_EQ(one.exitCode, 0) << one.output;
 
-    // All three shares write into one folder, as over a shared disk.
-    const Ran shares = test::RunCommand("parallel --will-cite --halt now,fail=1 -j3 " + common + "--out " +
-                                        Q(dir_ / "shared") + " --shard {}/3 " + Q(dir_ / "in") + " ::: 0 1 2 2>&1");
-    ASSERT_EQ(shares.exitCode, 0) << shares.output;
+        // All three shares write into one folder, as over a shared disk.
+        const Ran shares = test::RunCommand("parallel --will-cite --halt now,fail=1 -j3 " + common + "--out " +
+                                            Q(shared) + " --shard {}/3 " + Q(dir_ / "in") + " ::: 0 1 2 2>&1");
+        ASSERT_EQ(shares.exitCode, 0) << shares.output;
 
-    const auto expected = Contents(dir_ / "whole");
-    ASSERT_EQ(expected.size(), 8u);
-    EXPECT_EQ(expected.begin()->first, "shop_000.PNG");
-    EXPECT_EQ(expected.rbegin()->first, "shop_007.PNG");
-    EXPECT_TRUE(Contents(dir_ / "shared") == expected) << "names or bytes differ";
-
-    // One share alone takes positions 1, 4 and 7, named by those positions.
+        const auto expected = Contents(whole);
+        ASSERT_EQ(expected.size(), c.files);
+        EXPECT_TRUE(Contents(shared) == expected) << "names or bytes differ";
+    }
+    // Share 1 alone takes positions 1, 4 and 7, named by those positions.
+    test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=1\noutputFormat=PNG\nrename=1\nrenamePrefix=shop_\ndigits=3\n");
     const Ran one = RunBatch("--quiet --shard 1/3 --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / "one") + " " +
                              Q(dir_ / "in"));
     ASSERT_EQ(one.exitCode, 0) << one.output;
