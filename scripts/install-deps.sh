@@ -29,6 +29,8 @@ packages=(
   # benchmarks: the tools a user would pick instead, and the timers
   libbenchmark-dev hyperfine imagemagick graphicsmagick time
   curl lftp
+  # running zamo-batch over many machines: GNU parallel, which the shard test runs too
+  parallel
 )
 
 missing=()

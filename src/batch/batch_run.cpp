@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -40,12 +41,14 @@ std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>&
 }  // namespace
 
 BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
-                   std::optional<UploadTarget> upload, std::uint64_t memoryBytes)
+                   std::optional<UploadTarget> upload, std::uint64_t memoryBytes, std::vector<int> positions)
     : job_(std::move(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
       upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
       outcomes_(sources_.size()) {
-    for (int i = 0; i < int(sources_.size()); ++i)
-        outcomes_[i].outputPath = OutputPath(job_, sources_[i], i);
+    for (int i = 0; i < int(sources_.size()); ++i) {
+        outcomes_[i].position = i < int(positions.size()) ? positions[i] : i;
+        outcomes_[i].outputPath = OutputPath(job_, sources_[i], outcomes_[i].position);
+    }
 }
 
 void BatchRun::ProcessPicture(int index) {
@@ -136,6 +139,7 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
                 if (stop_) return;
                 // Nothing may leave a worker: a picture whose making throws
                 // (memory that cannot be had, say) is that picture's error line.
+                const auto started = std::chrono::steady_clock::now();
                 try {
                     ProcessPicture(index);
                 } catch (const std::exception& e) {
@@ -143,6 +147,9 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
                     outcomes_[index].errorLines.push_back(
                         ErrorLogLine(sources_[index], {FailedStep::Draw, kOutOfMemory, e.what()}));
                 }
+                outcomes_[index].milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now() - started)
+                                                    .count();
                 std::lock_guard<std::mutex> lock(reportMutex);
                 ++done;
                 if (onPicture) onPicture({index, done, total, &outcomes_[index]});

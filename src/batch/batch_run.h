@@ -23,16 +23,18 @@
 namespace zamo {
 
 struct PictureOutcome {
+    int position = 0;  // in the whole list, which names the output
     bool processed = false;  // false when the run stopped before this picture
     bool saved = false;
     bool saveFailed = false;  // rendered, but the file could not be written
     std::string outputPath;
     std::string webAddress;  // empty: not uploaded
+    long long milliseconds = 0;  // the time the picture took, upload included
     std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
 };
 
 struct BatchProgress {
-    int index = 0;  // list index of the picture just finished
+    int index = 0;  // index in the run's sources of the picture just finished
     int done = 0;   // pictures finished so far, this one included
     int total = 0;
     const PictureOutcome* outcome = nullptr;
@@ -48,9 +50,12 @@ public:
     using FileId = std::pair<dev_t, ino_t>;
 
     // `memoryBytes` is what the pictures in progress may take together; 0
-    // takes DefaultMemoryBudget().
+    // takes DefaultMemoryBudget(). `positions` gives each source's position in
+    // the whole list when `sources` is a part of it (output names and
+    // renaming numbers follow that position); empty: the sources are the list.
     BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
-             std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0);
+             std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0,
+             std::vector<int> positions = {});
 
     // Processes the list; blocks until every picture is done or the run stopped.
     // `onPicture` is called once per finished picture, from the workers, one call
@@ -64,7 +69,7 @@ public:
     // Every error-log line of the run, in list order.
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
-    // The web address of each picture by list position; empty when not uploaded.
+    // The web address of each of the run's sources in order; empty when not uploaded.
     std::vector<std::string> WebAddresses() const;
 
 private:

@@ -13,7 +13,8 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 }  // namespace
 
 const char* const kBatchUsage =
-    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet] 图片或文件夹...\n"
+    "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
+    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json] 图片或文件夹...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -22,6 +23,12 @@ const char* const kBatchUsage =
     "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
     "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
+    "  --files-from FILE  从文件读取图片列表,每行一个,排在命令行的图片之后;FILE为-时读取标准输入\n"
+    "  --shard I/N  只处理列表中序号除以N余I的图片(0 <= I < N);输出文件名和重命名序号按整个列表计算,\n"
+    "               N个分片的输出合起来与不分片运行相同\n"
+    "  --skip-existing  输出文件已存在且比图片和任务文件都新时跳过该图片\n"
+    "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
+    "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
     "        2 命令行或任务文件有误\n";
 
@@ -58,6 +65,19 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (ec != std::errc() || end != n.data() + n.size() || options.memoryMegabytes < 1 ||
                 options.memoryMegabytes > kMaxMemoryMegabytes)
                 return "--memory 需要1到" + std::to_string(kMaxMemoryMegabytes) + "之间的整数(MB): " + n;
+        } else if (a == "--files-from") {
+            if (auto e = value(options.filesFrom)) return e;
+        } else if (a == "--shard") {
+            std::string text;
+            if (auto e = value(text)) return e;
+            options.shard = ParseShard(text);
+            if (!options.shard) return "--shard 需要 I/N 形式的分片,0 <= I < N: " + text;
+        } else if (a == "--skip-existing") {
+            options.skipExisting = true;
+        } else if (a == "--json") {
+            options.json = true;
+        } else if (a == "--version") {
+            options.version = true;
         } else if (a == "--upload") {
             options.upload = true;
         } else if (a == "--quiet" || a == "-q") {
@@ -68,7 +88,8 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             return "未知的选项 " + a;
         }
     }
-    if (!options.help && options.paths.empty()) return "没有指定要处理的图片";
+    if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
+        return "没有指定要处理的图片";
     return std::nullopt;
 }
 

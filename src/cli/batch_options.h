@@ -1,11 +1,14 @@
 #pragma once
 // The command line of zamo-batch:
-//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet] PATH...
+//   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
+//              [--files-from FILE] [--shard I/N] [--skip-existing] [--json] PATH...
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "batch/shard.h"
 
 namespace zamo {
 
@@ -17,6 +20,11 @@ struct BatchOptions {
     bool upload = false;  // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;
+    bool version = false;
+    std::string filesFrom;  // a list file read after the paths; "-": standard input
+    std::optional<Shard> shard;
+    bool skipExisting = false;  // leave pictures whose output is newer than picture and job
+    bool json = false;          // one JSON line per picture on standard output, no progress
     std::vector<std::string> paths;
 };
 

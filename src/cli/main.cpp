@@ -18,7 +18,13 @@
 #include "net/hosted_space.h"
 #include "batch/job_file.h"
 #include "batch/job_upload.h"
+#include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/picture_list_file.h"
+#include "batch/picture_pipeline.h"
+#include "batch/report_file.h"
+#include "batch/shard.h"
+#include "batch/skip_existing.h"
 #include "engine/text_render.h"
 #include "batch/upload_page.h"
 
@@ -55,6 +61,21 @@ std::vector<std::string> NotesByPosition(const std::map<int, std::string>& notes
     return byPosition;
 }
 
+// A picture's error lines as one text: without their CR LF, one per line.
+std::string ErrorText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += line.substr(0, line.find_last_not_of("\r\n") + 1);
+    }
+    return text;
+}
+
+void PrintJson(const zamo::PictureRecord& record) {
+    std::fputs((zamo::PictureJsonLine(record) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +91,14 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(kBatchUsage, stdout);
         return kExitOk;
+    }
+    if (options.version) {
+        std::puts("zamo-batch " ZAMO_VERSION);
+        return kExitOk;
+    }
+    std::vector<std::string> arguments = options.paths;
+    if (!options.filesFrom.empty()) {
+        if (auto error = LoadPictureList(options.filesFrom, arguments)) return Fail(*error);
     }
 
     JobSettings job;
@@ -90,9 +119,38 @@ int main(int argc, char** argv) {
     fs::create_directories(job.outputFolder, ec);
     if (!fs::is_directory(job.outputFolder, ec)) return Fail("无法创建输出文件夹 " + job.outputFolder);
 
-    const std::vector<std::string> pictures = ExpandPictureList(options.paths);
-    if (pictures.empty()) {
-        if (!options.quiet) std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
+    const std::vector<std::string> pictures = ExpandPictureList(arguments);
+    // This run's share of the list, less the pictures an earlier run already
+    // made. Pictures sharing an output are all made again when any of them is
+    // newer than it, so the file is still the later picture's.
+    std::vector<std::string> outputs;
+    for (int position = 0; position < int(pictures.size()); ++position)
+        outputs.push_back(OutputPath(job, pictures[position], position));
+    const std::vector<int> share = ShardPositions(outputs, options.shard.value_or(Shard{}));
+    std::map<std::string, bool> current;
+    if (options.skipExisting) {
+        for (int position : share) {
+            const bool fresh = OutputIsCurrent(outputs[position], pictures[position], options.jobFile);
+            current.emplace(outputs[position], true).first->second &= fresh;
+        }
+    }
+    std::vector<std::string> sources;
+    std::vector<int> positions;
+    int skipped = 0;
+    for (int position : share) {
+        if (current[outputs[position]]) {
+            ++skipped;
+            if (options.json) PrintJson({position, pictures[position], outputs[position], PictureStatus::Skipped, {}, 0});
+            continue;
+        }
+        sources.push_back(pictures[position]);
+        positions.push_back(position);
+    }
+    if (sources.empty()) {
+        if (!options.quiet && skipped > 0)
+            std::fprintf(stderr, "处理完毕: %d张已跳过, 输出文件夹: %s\n", skipped, job.outputFolder.c_str());
+        else if (!options.quiet)
+            std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
         return kExitOk;
     }
 
@@ -102,46 +160,61 @@ int main(int argc, char** argv) {
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
-    BatchRun run(job, pictures, workers, upload, options.memoryMegabytes * kMegabyte);
+    BatchRun run(job, sources, workers, upload, options.memoryMegabytes * kMegabyte, positions);
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
-    BatchProgressPrinter printer(stderr, isatty(STDERR_FILENO) != 0, options.quiet);
-    run.Run([&](const BatchProgress& p) { printer.Report(p, pictures[p.index]); });
+    BatchProgressPrinter printer(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json);
+    // With uploads, a picture that was saved but did not arrive has failed too;
+    // so has one saved without its border or watermark: every error line counts.
+    const auto succeeded = [&](const PictureOutcome& o) {
+        return o.saved && (!upload || !o.webAddress.empty()) && o.errorLines.empty();
+    };
+    run.Run([&](const BatchProgress& p) {
+        printer.Report(p, sources[p.index]);
+        if (!options.json) return;
+        const PictureOutcome& o = *p.outcome;
+        PrintJson({o.position, sources[p.index], o.outputPath,
+                   succeeded(o) ? PictureStatus::Saved : PictureStatus::Failed, ErrorText(o.errorLines),
+                   o.milliseconds});
+    });
     printer.Finish();
     g_run = nullptr;
 
     // A log or page that was asked for and is missing makes the run a failure too.
     bool reportsWritten = true;
     if (run.HadErrors() && job.saveErrorLog) {
-        if (auto error = WriteErrorLog(job.outputFolder, run.ErrorLines())) {
+        if (auto error = WriteReportFile(job.outputFolder, ShardReportName(kErrorLogFileName, options.shard),
+                                         ErrorLogText(run.ErrorLines()))) {
             std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
             reportsWritten = false;
         }
     }
 
     if (upload) {
+        // Addresses and notes by whole-list position, as a run over the whole list has them.
+        std::vector<std::string> addresses(pictures.size());
+        for (const PictureOutcome& o : run.outcomes()) addresses[o.position] = o.webAddress;
         const std::string page =
-            UploadPageText(run.WebAddresses(), NotesByPosition(uploadSections.notes, pictures.size()), {});
-        if (auto error = WriteUploadPage(job.outputFolder, page)) {
+            UploadPageText(addresses, NotesByPosition(uploadSections.notes, pictures.size()), {});
+        if (auto error = WriteReportFile(job.outputFolder, ShardReportName(kUploadPageFileName, options.shard),
+                                         page)) {
             std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
             reportsWritten = false;
         }
     }
 
-    // With uploads, a picture that was saved but did not arrive has failed too;
-    // so has one saved without its border or watermark: every error line counts.
-    int saved = 0, uploaded = 0, failed = 0, succeeded = 0;
+    int saved = 0, uploaded = 0, failed = 0, done = 0;
     for (const PictureOutcome& o : run.outcomes()) {
-        const bool done = o.saved && (!upload || !o.webAddress.empty()) && o.errorLines.empty();
         saved += o.saved;
         uploaded += !o.webAddress.empty();
-        failed += o.processed && !done;
-        succeeded += done;
+        failed += o.processed && !succeeded(o);
+        done += succeeded(o);
     }
     if (!options.quiet) {
         const std::string uploadedPart = upload ? std::to_string(uploaded) + "张已上传, " : std::string();
-        std::fprintf(stderr, "处理完毕: %d张已保存, %s%d张失败, 输出文件夹: %s\n", saved, uploadedPart.c_str(), failed,
-                     job.outputFolder.c_str());
+        const std::string skippedPart = skipped > 0 ? std::to_string(skipped) + "张已跳过, " : std::string();
+        std::fprintf(stderr, "处理完毕: %d张已保存, %s%s%d张失败, 输出文件夹: %s\n", saved, uploadedPart.c_str(),
+                     skippedPart.c_str(), failed, job.outputFolder.c_str());
     }
-    return succeeded == int(pictures.size()) && reportsWritten ? kExitOk : kExitSomeFailed;
+    return done == int(sources.size()) && reportsWritten ? kExitOk : kExitSomeFailed;
 }

@@ -22,9 +22,26 @@ TEST(BatchCommandLine, OptionsAndPaths) {
     EXPECT_FALSE(plain.upload);
 }
 
+TEST(BatchCommandLine, ManyMachineOptions) {
+    BatchOptions o;
+    ASSERT_FALSE(ParseBatchCommandLine({"--files-from", "-", "--shard", "2/5", "--skip-existing", "--json"}, o));
+    EXPECT_EQ(o.filesFrom, "-");
+    ASSERT_TRUE(o.shard);
+    EXPECT_EQ(o.shard->index, 2);
+    EXPECT_EQ(o.shard->count, 5);
+    EXPECT_TRUE(o.skipExisting);
+    EXPECT_TRUE(o.json);
+    EXPECT_TRUE(o.paths.empty()) << "the list file alone names the pictures";
+    BatchOptions version;
+    ASSERT_FALSE(ParseBatchCommandLine({"--version"}, version));
+    EXPECT_TRUE(version.version);
+}
+
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"--jobs", "0", "a.jpg"}, {"--jobs", "x", "a.jpg"}, {"a.jpg", "--out"}, {"--fast", "a.jpg"},
+        {"--shard", "3/3", "a.jpg"}, {"--shard", "one", "a.jpg"}, {"a.jpg", "--shard"}, {"a.jpg", "--files-from"},
+        {"--json"},
     };
     for (const auto& args : cases) {
         BatchOptions o;

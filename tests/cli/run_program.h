@@ -13,8 +13,8 @@ struct Ran {
     std::string output;  // standard error and standard output
 };
 
-inline Ran RunProgram(const std::string& program, const std::string& args) {
-    const std::string command = program + " " + args + " 2>&1";
+// A shell command line; `output` is what it prints on standard output.
+inline Ran RunCommand(const std::string& command) {
     Ran ran;
     FILE* pipe = popen(command.c_str(), "r");
     char buf[512];
@@ -22,6 +22,10 @@ inline Ran RunProgram(const std::string& program, const std::string& args) {
     const int status = pipe ? pclose(pipe) : -1;
     ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return ran;
+}
+
+inline Ran RunProgram(const std::string& program, const std::string& args) {
+    return RunCommand(program + " " + args + " 2>&1");
 }
 
 inline Ran RunBatch(const std::string& args) { return RunProgram(ZAMO_BATCH_PATH, args); }

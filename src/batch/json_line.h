@@ -1,0 +1,28 @@
+#pragma once
+// The outcome of one picture as one line of JSON, for engines that collect
+// a task's standard output.
+
+#include <string>
+
+namespace zamo {
+
+enum class PictureStatus { Saved, Failed, Skipped };
+
+struct PictureRecord {
+    int index = 0;  // position in the whole list
+    std::string source;
+    std::string output;
+    PictureStatus status = PictureStatus::Saved;
+    std::string error;  // empty when none
+    long long ms = 0;
+};
+
+// `text` as a JSON string with its quotes. Valid UTF-8 is kept; quotes,
+// backslashes and control characters are escaped; a byte that is not part of
+// valid UTF-8 becomes U+FFFD, so the line always parses.
+std::string JsonString(const std::string& text);
+
+// {"index":…,"source":…,"output":…,"status":…,"error":…,"ms":…} without a line end.
+std::string PictureJsonLine(const PictureRecord& record);
+
+}  // namespace zamo
