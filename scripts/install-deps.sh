@@ -22,6 +22,10 @@ packages=(
   libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-paramiko openssl
   # the updater's signed releases: libsodium checks them, minisign signs them (and the tests' keys)
   libsodium-dev minisign
+  # the standard dialogs and buttons in Chinese: Qt's own translations
+  qt6-translations-l10n
+  # the installation's desktop file and AppStream metadata checks
+  desktop-file-utils appstream
   # tests
   libgtest-dev googletest
   # the wallpaper tests: the real gsettings with the desktop background schema

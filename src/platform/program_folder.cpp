@@ -5,14 +5,32 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/data_folder.h"
+
 namespace zamo {
 
-QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+namespace {
+
+bool WritesInProgramFolder(const QString& programFolder) {
+    const QFileInfo info(programFolder);
+    return info.isDir() && info.isWritable() && !IsInstalledDataFolder(programFolder.toStdString());
+}
+
+}  // namespace
+
+QString ProgramFolder() {
+    const auto folder = DataFolderOf(QCoreApplication::applicationDirPath().toStdString());
+    return QString::fromStdString(folder.string());
+}
 
 QString WorkingRoot(const QString& programFolder) {
-    const QFileInfo info(programFolder);
-    if (info.isDir() && info.isWritable()) return programFolder;
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (WritesInProgramFolder(programFolder)) return programFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString DefaultOutputFolder(const QString& programFolder) {
+    if (WritesInProgramFolder(programFolder)) return QDir(programFolder).filePath(QStringLiteral("zp"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).filePath(QStringLiteral("zp"));
 }
 
 bool MakeWorkingFolders(const QString& root) {

@@ -1,5 +1,8 @@
 // zamo: the window program.
 
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -10,15 +13,21 @@
 #include "engine/engine_runtime.h"
 #include "shell/main_window.h"
 #include "platform/program_folder.h"
+#include "platform/qt_translations.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
 #include "shell/splash_window.h"
 #include "engine/text_render.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("zamo %s\n", ZAMO_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zamo"));
     QApplication::setOrganizationName(QStringLiteral("Zamo"));
+    zamo::LoadQtChineseTranslations(app);
 
     zamo::SingleInstance instance;
     if (!instance.acquired()) {

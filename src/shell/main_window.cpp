@@ -198,7 +198,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     InstallWheelToArrow(picImg_);
 
     const QString workingRoot = WorkingRoot(programFolder_);
-    SetOutputFolder(QDir(workingRoot).filePath(QStringLiteral("zp")));
+    SetOutputFolder(DefaultOutputFolder(programFolder_));
     preview_->image()->setGeometry(0, 0, picImg_->width(), picImg_->height());
     jobPanel_->FillChoices();
 
@@ -207,6 +207,7 @@ void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     setWindowTitle(Title());
     ShowTip(kNotice);
     MakeWorkingFolders(workingRoot);
+    QDir().mkpath(DefaultOutputFolder(programFolder_));
     upload_.SetUpHostedAccount(programFolder_, QDir(workingRoot).filePath(QStringLiteral("sys")));
     if (app_.bNewVer) StartUpdater();
 }
@@ -302,7 +303,8 @@ void MainWindow::OpenOptions() {
 }
 
 void MainWindow::StartUpdater() {
-    const QString updater = QDir(programFolder_).filePath(QStringLiteral("zamo-update"));
+    // Beside zamo: the program folder in a build, bin/ of an installation.
+    const QString updater = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("zamo-update"));
     if (!QFileInfo(updater).isExecutable()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QProcess::startDetached(updater, {});

@@ -6,6 +6,7 @@
 
 #include "net/hosted_space.h"
 #include "platform/program_folder.h"
+#include "platform/qt_translations.h"
 #include "updater/release_key.h"
 #include "platform/single_instance.h"
 #include "updater/update_asker.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // The same per-user folders as the window program.
     QApplication::setApplicationName(QStringLiteral("Zamo"));
     QApplication::setOrganizationName(QStringLiteral("Zamo"));
+    zamo::LoadQtChineseTranslations(app);
     // The window hides before its boxes; the program ends when the window finishes.
     QApplication::setQuitOnLastWindowClosed(false);
 
