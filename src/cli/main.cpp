@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/batch_options.h"
+#include "platform/data_folder.h"
 #include "cli/batch_progress.h"
 #include "batch/batch_run.h"
 #include "engine/engine_runtime.h"
@@ -110,7 +111,9 @@ int main(int argc, char** argv) {
         }
     }
     std::error_code ec;
-    const fs::path programFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    // The program's data: beside the executable in the program folder, under
+    // share/zamo in an installation.
+    const fs::path programFolder = RunningDataFolder();
     std::optional<UploadTarget> upload;
     if (options.upload) upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}};
     job.outputFolder = !options.outDir.empty() ? options.outDir
