@@ -226,8 +226,7 @@ const JobField& JobFieldFor(std::string_view key) {
     return *field;
 }
 
-std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text,
-                                       bool forWindow) {
+std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text) {
     const JobField* field = FindJobField(key);
     if (!field) return UnknownKeyMessage(key);
     JobSettings changed = job;
@@ -235,7 +234,6 @@ std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, s
         job = std::move(changed);
         return std::nullopt;
     }
-    if (forWindow) return OutOfRangeMessage(*field);
     std::string message = BadValueMessage(field->key, text);
     if (field->isNumber()) message += " (应为 " + RangeText(*field) + " 之间的数)";
     return message;

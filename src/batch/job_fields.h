@@ -38,10 +38,9 @@ const JobField* FindJobField(std::string_view key);
 const JobField& JobFieldFor(std::string_view key);
 
 // Sets one field from text as a job file or a box gives it. Returns the
-// message naming the key (or the label, with `forWindow`) and the range when
-// the text is refused; the job is then unchanged.
-std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text,
-                                       bool forWindow = false);
+// message naming the key (and the range, for numbers) when the text is
+// refused; the job is then unchanged.
+std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text);
 
 // Whether `value` lies in the numeric range of the field `key`.
 bool InFieldRange(std::string_view key, double value);

@@ -240,7 +240,8 @@ void JobPanel::FillChoices() {
 }
 
 void JobPanel::ShowOutputFolder() {
-    lOut_->setText(QStringLiteral("输出文件夹:") + QString::fromStdString(model_.job().outputFolder));
+    shownOutputFolder_ = model_.job().outputFolder;
+    lOut_->setText(QStringLiteral("输出文件夹:") + QString::fromStdString(shownOutputFolder_));
 }
 
 QString JobPanel::widthText() const { return txtW_->text(); }
@@ -308,12 +309,13 @@ void JobPanel::ShowJob(const JobSettings& job) {
         chkFtp_->setChecked(job.upload);
     }
     ShowNumber(txtNum_, job.digits);
-    if (lOut_->property("folder").toString().toStdString() != job.outputFolder) {
-        lOut_->setProperty("folder", QString::fromStdString(job.outputFolder));
-        ShowOutputFolder();
-    }
+    if (shownOutputFolder_ != job.outputFolder) ShowOutputFolder();
+    ShowRotation(job.rotationMode);
+}
+
+void JobPanel::ShowRotation(int mode) {
     for (int m = 0; m < 7; ++m)
-        if (mPRT_[m]) mPRT_[m]->setChecked(m == job.rotationMode);
+        if (mPRT_[m]) mPRT_[m]->setChecked(m == mode);
 }
 
 void JobPanel::ConnectSize() {
@@ -334,11 +336,12 @@ void JobPanel::ConnectSize() {
             FocusWidth();
         }
     });
-    for (auto [box, key] : {std::pair{txtW_, "width"}, std::pair{txtH_, "height"}}) {
-        connect(box, &QLineEdit::textChanged, this, [this, key](const QString& text) {
+    for (auto [box, key, field] : {std::tuple{txtW_, "width", &JobSettings::width},
+                                   std::tuple{txtH_, "height", &JobSettings::height}}) {
+        connect(box, &QLineEdit::textChanged, this, [this, key, field](const QString& text) {
             // Text that is no size in range counts as 0, which the run refuses.
             const float value = float(FieldNumberFromText(key, text).value_or(0));
-            Edit(JobChange::Size, [&](JobSettings& job) { (key == std::string_view("width") ? job.width : job.height) = value; });
+            Edit(JobChange::Size, [&](JobSettings& job) { job.*field = value; });
             ReportOutOfRange(key, text);
         });
     }
@@ -542,8 +545,7 @@ void JobPanel::SetPictureShown(bool shown) { pictureShown_ = shown; }
 
 void JobPanel::SetRotation(int mode) {
     if (pictureShown_) Edit(JobChange::Effects, [&](JobSettings& job) { job.rotationMode = mode; });
-    for (int m = 0; m < 7; ++m)
-        if (mPRT_[m]) mPRT_[m]->setChecked(m == model_.job().rotationMode);
+    ShowRotation(model_.job().rotationMode);
 }
 
 void JobPanel::ConnectColour() {
@@ -592,8 +594,8 @@ void JobPanel::ApplyChannelWeights() {
 
 void JobPanel::ChooseOutputFolder() {
     Q_EMIT outputFolderChooserRequested();
-    lOut_->setProperty("folder", QString::fromStdString(model_.job().outputFolder));
-    lOut_->setText(OutputFolderLabel(QString::fromStdString(model_.job().outputFolder)));
+    shownOutputFolder_ = model_.job().outputFolder;
+    lOut_->setText(OutputFolderLabel(QString::fromStdString(shownOutputFolder_)));
 }
 
 void JobPanel::ConnectOutput() {
@@ -612,7 +614,7 @@ void JobPanel::ConnectOutput() {
     connect(txtFileName_, &QLineEdit::textChanged, this, [this](const QString& text) {
         std::optional<std::string> refused;
         Edit(JobChange::Output, [&](JobSettings& job) {
-            refused = SetJobField(job, "renamePrefix", text.toStdString(), true);
+            refused = SetJobField(job, "renamePrefix", text.toStdString());
         });
         if (refused) Q_EMIT tipRequested(QStringLiteral("【错误提示】文件名前缀不能含有 / 或 \\。"));
     });

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 #include "engine/job_settings.h"
 #include "job/job_model.h"
 
@@ -96,6 +98,7 @@ private:
     // Writes through the model; changes made here are not shown back.
     void Edit(JobChange what, const std::function<void(JobSettings&)>& edit);
     void ShowJob(const JobSettings& job);
+    void ShowRotation(int mode);  // the check mark of the rotation menu
     // A box's number for a field, or the tip that says why it was not taken.
     void ReportOutOfRange(const char* key, const QString& text);
 
@@ -127,6 +130,7 @@ private:
     QHash<QString, QPushButton*> toolButtons_;
     QWidget* previewBox_;
     bool pictureShown_ = false;
+    std::string shownOutputFolder_;  // what the output folder label shows
     ColorMatrixPanel* matrixPanel_;
     QAction *mXYPos_, *mPBW_, *mOptDP_, *mOptMH_;
     QAction* mPCR_[3];

@@ -150,13 +150,16 @@ void PreviewPanel::PlaceHandle() {
 
 void PreviewPanel::PlaceWatermark(bool image) {
     model_.Edit(JobChange::Placement, [&](JobSettings& job) { placement_.PlaceWatermark(image, job); });
-    placement_.ShowHandle(image_->isVisible() ? image_->size() : box_->size(), model_.job());
-    PlaceHandle();
-    box_->setFocus();
+    OfferHandle();
 }
 
 void PreviewPanel::PlaceStartPoint() {
     placement_.PlaceStartPoint();
+    OfferHandle();
+}
+
+// The handle where the target stands, and the keys for nudging it.
+void PreviewPanel::OfferHandle() {
     placement_.ShowHandle(image_->isVisible() ? image_->size() : box_->size(), model_.job());
     PlaceHandle();
     box_->setFocus();

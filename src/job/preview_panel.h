@@ -74,6 +74,7 @@ private:
     void OnRendered(const PreviewPicture& picture);
     void Layout();
     void PlaceHandle();
+    void OfferHandle();
     void UpdateToolPanels(QPoint inBox, bool overImage);
     void Nudge(int dx, int dy);
 

@@ -23,17 +23,12 @@
 #include "viewer/viewer_window.h"
 
 class QAction;
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QTimer;
-class QListWidget;
 class QMenu;
 class QPushButton;
-class QScrollBar;
 class QTextBrowser;
 
 namespace zamo {
