@@ -25,13 +25,26 @@ bool IdOf(const std::string& path, BatchRun::FileId& id) {
     return true;
 }
 
-// Pictures that share an output name form one chain, processed in list order
-// by one worker, so the later picture's file is the one that stays.
-std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>& outputs) {
-    std::map<std::string, std::size_t> chainOf;
+// Pictures that share an output file (in any of the job's outputs) form one
+// chain, processed in list order by one worker, so the later picture's file
+// is the one that stays.
+std::vector<std::vector<int>> ChainsBySharedOutput(const std::vector<PictureOutcome>& outcomes) {
+    std::vector<int> root(outcomes.size());
+    for (int i = 0; i < int(root.size()); ++i) root[i] = i;
+    auto find = [&](int i) {
+        while (root[i] != i) i = root[i] = root[root[i]];
+        return i;
+    };
+    std::map<std::string, int> firstWith;
+    for (int i = 0; i < int(outcomes.size()); ++i)
+        for (const OutputOutcome& output : outcomes[i].outputs) {
+            auto [it, fresh] = firstWith.emplace(output.outputPath, i);
+            if (!fresh) root[find(i)] = find(it->second);
+        }
+    std::map<int, std::size_t> chainOf;
     std::vector<std::vector<int>> chains;
-    for (int i = 0; i < int(outputs.size()); ++i) {
-        auto [it, fresh] = chainOf.emplace(outputs[i], chains.size());
+    for (int i = 0; i < int(outcomes.size()); ++i) {
+        auto [it, fresh] = chainOf.emplace(find(i), chains.size());
         if (fresh) chains.emplace_back();
         chains[it->second].push_back(i);
     }
@@ -40,48 +53,68 @@ std::vector<std::vector<int>> ChainsByOutputPath(const std::vector<std::string>&
 
 }  // namespace
 
+bool PictureOutcome::Saved() const {
+    return !outputs.empty() && std::all_of(outputs.begin(), outputs.end(), [](const auto& o) { return o.saved; });
+}
+
+bool PictureOutcome::Uploaded() const {
+    return Saved() && std::all_of(outputs.begin(), outputs.end(), [](const auto& o) { return !o.webAddress.empty(); });
+}
+
+std::string SourceForLog(const std::string& sourcePath, const std::string& label) {
+    return label.empty() ? sourcePath : sourcePath + " [" + label + "]";
+}
+
 BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
                    std::optional<UploadTarget> upload, std::uint64_t memoryBytes, std::vector<int> positions)
-    : job_(std::move(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
+    : jobs_(OutputJobs(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
       upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
       outcomes_(sources_.size()) {
     for (int i = 0; i < int(sources_.size()); ++i) {
-        outcomes_[i].position = i < int(positions.size()) ? positions[i] : i;
-        outcomes_[i].outputPath = OutputPath(job_, sources_[i], outcomes_[i].position);
+        PictureOutcome& outcome = outcomes_[i];
+        outcome.position = i < int(positions.size()) ? positions[i] : i;
+        for (const OutputJob& output : jobs_)
+            outcome.outputs.push_back({output.label, OutputPath(output.job, sources_[i], outcome.position)});
     }
 }
 
 void BatchRun::ProcessPicture(int index) {
-    PictureOutcome& outcome = outcomes_[index];
-    const std::string& source = sources_[index];
-    outcome.processed = true;
-
-    if (!MakeAndSave(index)) return;
-    outcome.saved = true;
+    outcomes_[index].processed = true;
+    MakeAndSave(index);
+    if (!upload_) return;
     // Only a file this picture just wrote goes out: any other would be missing
     // or a stale earlier output under a new time stamp.
-    if (!upload_) return;
-    if (auto stopped = uploadGate_.Enter()) {
-        outcome.errorLines.push_back(UploadNotAttemptedLine(source, *stopped));
-        return;
-    }
-    const std::string name = std::filesystem::path(outcome.outputPath).filename().string();
-    const UploadResult sent = FtpUpload(upload_->account, outcome.outputPath, name, upload_->options);
-    uploadGate_.Leave(sent);
-    if (sent.status == UploadStatus::Uploaded)
-        outcome.webAddress = sent.webAddress;
-    else
-        outcome.errorLines.push_back(UploadErrorLine(source, sent));
+    for (OutputOutcome& output : outcomes_[index].outputs)
+        if (output.saved) Upload(index, output);
 }
 
-bool BatchRun::MakeAndSave(int index) {
+void BatchRun::Upload(int index, OutputOutcome& output) {
+    const std::string source = SourceForLog(sources_[index], output.label);
+    if (auto stopped = uploadGate_.Enter()) {
+        outcomes_[index].errorLines.push_back(UploadNotAttemptedLine(source, *stopped));
+        return;
+    }
+    // Targets' files share their names: each goes up under its target's name too.
+    const std::string fileName = std::filesystem::path(output.outputPath).filename().string();
+    const std::string name = output.label.empty() ? fileName : TargetUploadName(output.label, fileName);
+    const UploadResult sent = FtpUpload(upload_->account, output.outputPath, name, upload_->options);
+    uploadGate_.Leave(sent);
+    if (sent.status == UploadStatus::Uploaded)
+        output.webAddress = sent.webAddress;
+    else
+        outcomes_[index].errorLines.push_back(UploadErrorLine(source, sent));
+}
+
+void BatchRun::MakeAndSave(int index) {
     PictureOutcome& outcome = outcomes_[index];
     const std::string& source = sources_[index];
-    // The memory is held from before the decode until the file is written.
-    const Result<std::uint64_t> need = PictureMemoryNeed(job_, source);
+    std::vector<const JobSettings*> jobs;
+    for (const OutputJob& output : jobs_) jobs.push_back(&output.job);
+    // The memory is held from before the decode until the last file is written.
+    const Result<std::uint64_t> need = PictureMemoryNeed(jobs, source);
     if (!need) {
         outcome.errorLines.push_back(ErrorLogLine(source, need.error()));
-        return false;
+        return;
     }
     const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need.value());
     if (!memory) {
@@ -90,10 +123,23 @@ bool BatchRun::MakeAndSave(int index) {
             source, {FailedStep::Draw, kOutOfMemory,
                      "处理这张图片需要约" + megabytes(need.value()) + "MB内存,超过了内存上限" +
                          megabytes(memory_.total()) + "MB"}));
-        return false;
+        return;
     }
+    const Result<DecodedSource> decoded = DecodeSource(jobs, source);
+    if (!decoded) {
+        outcome.errorLines.push_back(ErrorLogLine(source, decoded.error()));
+        return;
+    }
+    for (std::size_t output = 0; output < jobs_.size(); ++output)
+        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value());
+}
 
-    Result<Rendered> rendered = RenderPicture(job_, source);
+bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedSource& decoded) {
+    PictureOutcome& outcome = outcomes_[index];
+    OutputOutcome& file = outcome.outputs[output];
+    const JobSettings& job = jobs_[output].job;
+    const std::string source = SourceForLog(sources_[index], file.label);
+    Result<Rendered> rendered = RenderFromSource(job, decoded);
     if (!rendered) {
         outcome.errorLines.push_back(ErrorLogLine(source, rendered.error()));
         return false;
@@ -101,14 +147,13 @@ bool BatchRun::MakeAndSave(int index) {
     for (const EngineError& e : rendered.value().layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
     // Never write over a picture of this run's list: it would destroy an original.
     FileId target{};
-    if (IdOf(outcome.outputPath, target) && sourceIds_.count(target) != 0) {
-        outcome.errorLines.push_back(
-            ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
+    if (IdOf(file.outputPath, target) && sourceIds_.count(target) != 0) {
+        outcome.errorLines.push_back(ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
         return false;
     }
-    if (auto error = SaveRendered(job_, rendered.value().canvas, outcome.outputPath)) {
+    if (auto error = SaveRendered(job, rendered.value().canvas, file.outputPath)) {
         outcome.errorLines.push_back(ErrorLogLine(source, *error));
-        outcome.saveFailed = true;
+        file.saveFailed = true;
         return false;
     }
     return true;
@@ -116,10 +161,13 @@ bool BatchRun::MakeAndSave(int index) {
 
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     // Killed runs leave their temporary files behind; nobody else removes them.
-    RemoveDeadTemporaries(job_.outputFolder);
-    std::vector<std::string> outputs;
-    for (const PictureOutcome& o : outcomes_) outputs.push_back(o.outputPath);
-    const std::vector<std::vector<int>> chains = ChainsByOutputPath(outputs);
+    for (const OutputJob& output : jobs_) {
+        // The caller makes the output folder; its targets' sub-folders are made here.
+        std::error_code ec;
+        if (!output.label.empty()) std::filesystem::create_directories(output.job.outputFolder, ec);
+        RemoveDeadTemporaries(output.job.outputFolder);
+    }
+    const std::vector<std::vector<int>> chains = ChainsBySharedOutput(outcomes_);
     for (const std::string& source : sources_) {
         FileId id{};
         if (IdOf(source, id)) sourceIds_.insert(id);
@@ -171,10 +219,19 @@ std::vector<std::string> BatchRun::ErrorLines() const {
     return lines;
 }
 
-std::vector<std::string> BatchRun::WebAddresses() const {
-    std::vector<std::string> addresses;
-    for (const PictureOutcome& o : outcomes_) addresses.push_back(o.webAddress);
-    return addresses;
+std::vector<PageEntry> BatchRun::PageEntries() const {
+    std::vector<PageEntry> entries;
+    for (const PictureOutcome& o : outcomes_)
+        for (const OutputOutcome& output : o.outputs)
+            if (!output.webAddress.empty()) entries.push_back({output.webAddress, output.label, o.position});
+    return entries;
+}
+
+int BatchRun::SavedFiles() const {
+    int saved = 0;
+    for (const PictureOutcome& o : outcomes_)
+        for (const OutputOutcome& output : o.outputs) saved += output.saved;
+    return saved;
 }
 
 bool BatchRun::HadErrors() const {

@@ -18,20 +18,37 @@
 #include "net/ftp_transfer.h"
 #include "engine/job_settings.h"
 #include "batch/memory_budget.h"
+#include "batch/output_targets.h"
 #include "batch/upload_gate.h"
+#include "batch/upload_page.h"
+#include "engine/load_and_fit.h"
 
 namespace zamo {
+
+// One output file of a picture: the job's one, or one per target.
+struct OutputOutcome {
+    std::string label;  // the target's folder; empty for a job without targets
+    std::string outputPath;
+    bool saved = false;
+    bool saveFailed = false;  // rendered, but the file could not be written
+    std::string webAddress;   // empty: not uploaded
+};
 
 struct PictureOutcome {
     int position = 0;  // in the whole list, which names the output
     bool processed = false;  // false when the run stopped before this picture
-    bool saved = false;
-    bool saveFailed = false;  // rendered, but the file could not be written
-    std::string outputPath;
-    std::string webAddress;  // empty: not uploaded
+    std::vector<OutputOutcome> outputs;  // in the order of the job's targets
     long long milliseconds = 0;  // the time the picture took, upload included
     std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
+
+    // Every output of the picture was saved.
+    bool Saved() const;
+    // Every output was saved and uploaded.
+    bool Uploaded() const;
 };
+
+// The source as error lines name it: with the target when the job has several.
+std::string SourceForLog(const std::string& sourcePath, const std::string& label);
 
 struct BatchProgress {
     int index = 0;  // index in the run's sources of the picture just finished
@@ -69,16 +86,22 @@ public:
     // Every error-log line of the run, in list order.
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
-    // The web address of each of the run's sources in order; empty when not uploaded.
-    std::vector<std::string> WebAddresses() const;
+    // The uploaded files in list order, for the page of addresses.
+    std::vector<PageEntry> PageEntries() const;
+    // How many output files the run saved.
+    int SavedFiles() const;
 
 private:
     void ProcessPicture(int index);
-    // Renders and saves one picture within the memory budget; false (with
-    // its error lines) when it was not saved.
-    bool MakeAndSave(int index);
+    // Decodes one picture once within the memory budget and makes each of
+    // its outputs from it; an output that could not be made has its error
+    // lines and is not saved.
+    void MakeAndSave(int index);
+    // Renders and saves one output of a decoded picture; false when it was not saved.
+    bool SaveOutput(int index, std::size_t output, const DecodedSource& source);
+    void Upload(int index, OutputOutcome& output);
 
-    JobSettings job_;
+    std::vector<OutputJob> jobs_;
     std::vector<std::string> sources_;
     int workers_;
     std::optional<UploadTarget> upload_;

@@ -9,6 +9,7 @@
 
 #include "ini/ini_section.h"
 #include "engine/ascii_case.h"
+#include "engine/save_picture.h"
 
 namespace zamo {
 namespace {
@@ -72,7 +73,7 @@ std::string ColorText(std::uint32_t c) {
 
 bool ToFormat(std::string_view s, std::string& out) {
     const std::string lower = ToLowerAscii(std::string(s));
-    for (const char* f : {"JPG", "PNG", "GIF", "TIFF", "BMP"}) {
+    for (const char* f : kOutputFormats) {
         if (lower == ToLowerAscii(f)) {
             out = f;
             return true;
@@ -143,6 +144,7 @@ constexpr double kMaxStartOffset = 100000;  // pixels from the canvas' centre
 constexpr double kMaxFraction = 100;        // watermark places, in canvas widths and heights
 constexpr double kMaxMatrixEntry = 10000;
 constexpr double kMaxOpacityPercent = 100000;
+constexpr double kMaxKB = 1 << 20;  // a budget of 1 GB is as good as none
 
 std::vector<JobField> MakeFields() {
     std::vector<JobField> f = {
@@ -190,6 +192,8 @@ std::vector<JobField> MakeFields() {
                  [](std::string_view s, JobSettings& j) { return ToFormat(s, j.outputFormat); },
                  [](const JobSettings& j) { return j.outputFormat; }},
         Integer("jpegQuality", "JPG质量", 0, 100, &JobSettings::jpegQuality),
+        Integer("maxKB", "文件大小上限", 0, kMaxKB, &JobSettings::maxKB),
+        Integer("sharpen", "锐化", 0, 2, &JobSettings::sharpen),
         Flag("rename", &JobSettings::rename),
         JobField{"renamePrefix", "文件名前缀", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToPrefix(s, j.renamePrefix); },

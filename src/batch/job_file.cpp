@@ -4,6 +4,7 @@
 
 #include "ini/ini_section.h"
 #include "batch/job_fields.h"
+#include "batch/output_targets.h"
 
 namespace zamo {
 
@@ -14,6 +15,7 @@ std::optional<std::string> ParseJobFile(const std::string& text, JobSettings& jo
     if (auto error = ReadIniSection(text, "Job", readKey, &present)) return error;
     // Running every picture with start values is never what a file without its section meant.
     if (!present) return std::string("任务文件中没有 [Job] 段");
+    if (auto error = ReadTargetSections(text, parsed.targets)) return error;
     job = parsed;
     return std::nullopt;
 }
@@ -25,10 +27,14 @@ std::optional<std::string> LoadJobFile(const std::string& path, JobSettings& job
     if (auto error = ParseJobFile(text, parsed)) return error;
     // Paths in a job file are relative to the file, so a job travels with its frames.
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    for (std::string* p : {&parsed.borderFile, &parsed.watermarkImage, &parsed.outputFolder}) {
-        if (!p->empty() && *p != kNoBorderName && std::filesystem::path(*p).is_relative())
-            *p = (folder / *p).lexically_normal().string();
-    }
+    const auto fromFileFolder = [&](std::string& p) {
+        if (!p.empty() && p != kNoBorderName && std::filesystem::path(p).is_relative())
+            p = (folder / p).lexically_normal().string();
+    };
+    for (std::string* p : {&parsed.borderFile, &parsed.watermarkImage, &parsed.outputFolder}) fromFileFolder(*p);
+    for (OutputTarget& target : parsed.targets)
+        for (auto& [key, value] : target.keys)
+            if (key == "borderFile" || key == "watermarkImage") fromFileFolder(value);
     job = parsed;
     return std::nullopt;
 }
@@ -36,7 +42,7 @@ std::optional<std::string> LoadJobFile(const std::string& path, JobSettings& job
 std::string JobFileText(const JobSettings& job) {
     std::string text = "[Job]\n";
     for (const JobField& f : JobFields()) text += f.key + "=" + f.format(job) + "\n";
-    return text;
+    return text + TargetSectionsText(job.targets);
 }
 
 }  // namespace zamo

@@ -80,8 +80,14 @@ std::string JsonString(const std::string& text) {
 }
 
 std::string PictureJsonLine(const PictureRecord& r) {
+    std::string outputs;
+    if (r.outputs.size() > 1) {
+        for (const std::string& output : r.outputs) outputs += (outputs.empty() ? "" : ",") + JsonString(output);
+        outputs = ",\"outputs\":[" + outputs + "]";
+    }
+    const std::string first = r.outputs.empty() ? std::string() : r.outputs.front();
     return "{\"index\":" + std::to_string(r.index) + ",\"source\":" + JsonString(r.source) +
-           ",\"output\":" + JsonString(r.output) + ",\"status\":\"" + StatusName(r.status) +
+           ",\"output\":" + JsonString(first) + outputs + ",\"status\":\"" + StatusName(r.status) +
            "\",\"error\":" + JsonString(r.error) + ",\"ms\":" + std::to_string(r.ms) + "}";
 }
 

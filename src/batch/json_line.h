@@ -3,6 +3,7 @@
 // a task's standard output.
 
 #include <string>
+#include <vector>
 
 namespace zamo {
 
@@ -11,7 +12,7 @@ enum class PictureStatus { Saved, Failed, Skipped };
 struct PictureRecord {
     int index = 0;  // position in the whole list
     std::string source;
-    std::string output;
+    std::vector<std::string> outputs;  // one per output target
     PictureStatus status = PictureStatus::Saved;
     std::string error;  // empty when none
     long long ms = 0;
@@ -22,7 +23,9 @@ struct PictureRecord {
 // valid UTF-8 becomes U+FFFD, so the line always parses.
 std::string JsonString(const std::string& text);
 
-// {"index":…,"source":…,"output":…,"status":…,"error":…,"ms":…} without a line end.
+// {"index":…,"source":…,"output":…,"status":…,"error":…,"ms":…} without a line
+// end; "output" is the first output, and a job with several targets adds
+// "outputs":[…] with all of them after it.
 std::string PictureJsonLine(const PictureRecord& record);
 
 }  // namespace zamo

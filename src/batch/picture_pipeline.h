@@ -11,6 +11,8 @@
 #include "engine/decode_cache.h"
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
+#include "engine/load_and_fit.h"
+#include "engine/size_budget.h"
 
 namespace zamo {
 
@@ -24,11 +26,23 @@ struct Rendered {
 // With `caches`, pictures decoded for an earlier call are not decoded again.
 Result<Rendered> RenderPicture(const JobSettings& job, const std::string& sourcePath,
                                RenderCaches* caches = nullptr);
+// The same from a source decoded once for several outputs.
+Result<Rendered> RenderFromSource(const JobSettings& job, const DecodedSource& source,
+                                  RenderCaches* caches = nullptr);
 
 // The output path of list entry `index` in the job's output folder.
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);
 
-// Saves a rendered picture to `outputPath` in the job's format.
+// The output file of a rendered picture in the job's format, within the
+// job's budget (maxKB) when it has one: for JPG, WEBP and AVIF the highest
+// quality up to the job's that fits, PNG at its strongest compression, other
+// formats as they come. When nothing fits, `bytes` is empty.
+Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VImage& canvas);
+
+// The error of an output that does not fit the job's budget.
+EngineError OverBudgetError(const JobSettings& job, const BudgetedEncoding& encoding);
+
+// Saves a rendered picture to `outputPath` in the job's format, within its budget.
 std::optional<EngineError> SaveRendered(const JobSettings& job, const vips::VImage& canvas,
                                         const std::string& outputPath);
 

@@ -29,15 +29,17 @@ std::string HtmlEscaped(const std::string& address) {
 
 }  // namespace
 
-std::string UploadPageText(const std::vector<std::string>& webAddresses, const std::vector<std::string>& notes,
+std::string UploadPageText(const std::vector<PageEntry>& entries, const std::vector<std::string>& notes,
                            UploadPageOptions options) {
     std::string text = std::string("\xEF\xBB\xBF") + kPageHeader + "\r\n";
-    for (std::size_t i = 0; i < webAddresses.size(); ++i) {
-        const std::string& address = webAddresses[i];
-        if (address.empty()) continue;
-        if (options.showPictures) text += "<br><img src=\"" + HtmlEscaped(address) + "\"></img><br>\r\n";
-        if (options.showAddresses) text += "【图片地址】 <font color=blue>" + HtmlEscaped(address) + "</font><br>\r\n";
+    for (const PageEntry& entry : entries) {
+        const std::string address = HtmlEscaped(entry.webAddress);
+        if (entry.webAddress.empty()) continue;
+        if (options.showPictures) text += "<br><img src=\"" + address + "\"></img><br>\r\n";
+        const std::string target = entry.label.empty() ? std::string() : "[" + HtmlEscaped(entry.label) + "] ";
+        if (options.showAddresses) text += "【图片地址】 " + target + "<font color=blue>" + address + "</font><br>\r\n";
         // Notes are the user's own markup and take effect on the page.
+        const std::size_t i = std::size_t(entry.position);
         text += "<font color=black>" + (i < notes.size() ? notes[i] : std::string()) + "</font><br><br>\r\n";
     }
     return text;

@@ -15,8 +15,15 @@ struct UploadPageOptions {
     bool showAddresses = true;
 };
 
-// webAddresses and notes are by list position; empty address = not uploaded.
-std::string UploadPageText(const std::vector<std::string>& webAddresses, const std::vector<std::string>& notes,
+// One uploaded file on the page.
+struct PageEntry {
+    std::string webAddress;
+    std::string label;  // the output target's folder; empty for a job without targets
+    int position = 0;   // the picture's position in the list, which picks its note
+};
+
+// The page of `entries` in their order; notes are by list position.
+std::string UploadPageText(const std::vector<PageEntry>& entries, const std::vector<std::string>& notes,
                            UploadPageOptions options);
 
 // Writes `text` as kUploadPageFileName in `outputFolder`, whole or not at

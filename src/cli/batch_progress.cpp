@@ -20,9 +20,10 @@ void BatchProgressPrinter::Report(const BatchProgress& p, const std::string& sou
         std::fprintf(out_, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
                      std::string(kWidth - filled, ' ').c_str(), p.done, p.total);
         barShown_ = true;
-    } else if (p.outcome->saved) {
-        std::fprintf(out_, "[%d/%d] %s -> %s\n", p.done, p.total, source.c_str(),
-                     p.outcome->outputPath.c_str());
+    } else if (p.outcome->Saved()) {
+        std::string outputs;
+        for (const OutputOutcome& o : p.outcome->outputs) outputs += (outputs.empty() ? "" : ", ") + o.outputPath;
+        std::fprintf(out_, "[%d/%d] %s -> %s\n", p.done, p.total, source.c_str(), outputs.c_str());
     } else {
         std::fprintf(out_, "[%d/%d] %s 失败\n", p.done, p.total, source.c_str());
     }

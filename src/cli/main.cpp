@@ -21,6 +21,7 @@
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/output_targets.h"
 #include "batch/picture_list_file.h"
 #include "batch/picture_pipeline.h"
 #include "batch/report_file.h"
@@ -126,14 +127,25 @@ int main(int argc, char** argv) {
     // This run's share of the list, less the pictures an earlier run already
     // made. Pictures sharing an output are all made again when any of them is
     // newer than it, so the file is still the later picture's.
+    // Each position's files, one per target; all of them together decide its shard.
+    const std::vector<OutputJob> outputJobs = OutputJobs(job);
+    std::vector<std::vector<std::string>> files(pictures.size());
     std::vector<std::string> outputs;
-    for (int position = 0; position < int(pictures.size()); ++position)
-        outputs.push_back(OutputPath(job, pictures[position], position));
+    for (int position = 0; position < int(pictures.size()); ++position) {
+        std::string all;
+        for (const OutputJob& output : outputJobs) {
+            files[position].push_back(OutputPath(output.job, pictures[position], position));
+            all += files[position].back() + '\n';
+        }
+        outputs.push_back(all);
+    }
     const std::vector<int> share = ShardPositions(outputs, options.shard.value_or(Shard{}));
     std::map<std::string, bool> current;
     if (options.skipExisting) {
         for (int position : share) {
-            const bool fresh = OutputIsCurrent(outputs[position], pictures[position], options.jobFile);
+            bool fresh = true;
+            for (const std::string& file : files[position])
+                fresh = fresh && OutputIsCurrent(file, pictures[position], options.jobFile);
             current.emplace(outputs[position], true).first->second &= fresh;
         }
     }
@@ -143,7 +155,7 @@ int main(int argc, char** argv) {
     for (int position : share) {
         if (current[outputs[position]]) {
             ++skipped;
-            if (options.json) PrintJson({position, pictures[position], outputs[position], PictureStatus::Skipped, {}, 0});
+            if (options.json) PrintJson({position, pictures[position], files[position], PictureStatus::Skipped, {}, 0});
             continue;
         }
         sources.push_back(pictures[position]);
@@ -170,13 +182,15 @@ int main(int argc, char** argv) {
     // With uploads, a picture that was saved but did not arrive has failed too;
     // so has one saved without its border or watermark: every error line counts.
     const auto succeeded = [&](const PictureOutcome& o) {
-        return o.saved && (!upload || !o.webAddress.empty()) && o.errorLines.empty();
+        return (upload ? o.Uploaded() : o.Saved()) && o.errorLines.empty();
     };
     run.Run([&](const BatchProgress& p) {
         printer.Report(p, sources[p.index]);
         if (!options.json) return;
         const PictureOutcome& o = *p.outcome;
-        PrintJson({o.position, sources[p.index], o.outputPath,
+        std::vector<std::string> outputPaths;
+        for (const OutputOutcome& output : o.outputs) outputPaths.push_back(output.outputPath);
+        PrintJson({o.position, sources[p.index], outputPaths,
                    succeeded(o) ? PictureStatus::Saved : PictureStatus::Failed, ErrorText(o.errorLines),
                    o.milliseconds});
     });
@@ -194,11 +208,9 @@ int main(int argc, char** argv) {
     }
 
     if (upload) {
-        // Addresses and notes by whole-list position, as a run over the whole list has them.
-        std::vector<std::string> addresses(pictures.size());
-        for (const PictureOutcome& o : run.outcomes()) addresses[o.position] = o.webAddress;
+        // Notes by whole-list position, as a run over the whole list has them.
         const std::string page =
-            UploadPageText(addresses, NotesByPosition(uploadSections.notes, pictures.size()), {});
+            UploadPageText(run.PageEntries(), NotesByPosition(uploadSections.notes, pictures.size()), {});
         if (auto error = WriteReportFile(job.outputFolder, ShardReportName(kUploadPageFileName, options.shard),
                                          page)) {
             std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
@@ -208,8 +220,8 @@ int main(int argc, char** argv) {
 
     int saved = 0, uploaded = 0, failed = 0, done = 0;
     for (const PictureOutcome& o : run.outcomes()) {
-        saved += o.saved;
-        uploaded += !o.webAddress.empty();
+        saved += o.Saved();
+        uploaded += o.Uploaded();
         failed += o.processed && !succeeded(o);
         done += succeeded(o);
     }

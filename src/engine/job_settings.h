@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/color_matrix.h"
 
@@ -39,6 +41,16 @@ constexpr ColorMatrix DefaultWatermarkMatrix() {
     m[3][3] = 0.8f;
     return m;
 }
+
+// One more output of every picture: the job with some of its keys replaced,
+// saved in its own sub-folder of the output folder. The keys stay as the text
+// the job file gave, so a saved job reads back exactly as it was written.
+struct OutputTarget {
+    std::string folder;
+    std::vector<std::pair<std::string, std::string>> keys;  // job key, value text
+
+    bool operator==(const OutputTarget&) const = default;
+};
 
 struct JobSettings {
     // Folders and the chooser.
@@ -88,11 +100,16 @@ struct JobSettings {
     // Output.
     std::string outputFormat = "JPG";
     int jpegQuality = 80;
+    int maxKB = 0;    // file-size budget in KB of 1024 bytes, 0 for none
+    int sharpen = 0;  // after the downscale: 0 off, 1 mild, 2 strong
     bool rename = false;
     std::string renamePrefix = "Zamo_";
     int digits = 4;
     bool saveErrorLog = false;
     bool upload = false;
+
+    // Empty: the job makes one output per picture in the output folder.
+    std::vector<OutputTarget> targets;
 
     bool operator==(const JobSettings&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/engine_runtime.h"
 #include "engine/fit_geometry.h"
+#include "engine/sharpen.h"
 #include "engine/picture_loader.h"
 
 namespace zamo {
@@ -96,55 +97,104 @@ VImage ApplyColorMatrix(const VImage& image, const ColorMatrix& m) {
 
 namespace {
 
-// What is known of one picture before its pixels are decoded.
+// What is known of one picture for one job before its pixels are decoded.
 struct Planned {
-    PictureHeader header;
     FitPlan plan;
     int jpegShrink = 1;
 };
 
-Result<Planned> PlanPicture(const JobSettings& job, const std::string& path) {
-    Result<PictureHeader> header = ReadPictureHeader(path);
-    if (!header) return header.error();
-    const int srcW = header.value().width;
-    const int srcH = header.value().height;
-
+Result<Planned> PlanPicture(const JobSettings& job, const PictureHeader& header) {
     Result<std::optional<SizeF>> border = BorderSize(job);
     if (!border) return border.error();
 
-    const FitPlan plan = PlanFit(job, {job.width, job.height}, srcW, srcH, border.value());
+    const FitPlan plan = PlanFit(job, {job.width, job.height}, header.width, header.height, border.value());
     if (!CanvasSizeOk(plan)) return BadCanvas();
 
     const double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
                                          double(plan.source.height) / plan.destination.height);
-    return Planned{header.value(), plan, JpegShrinkFor(shrinkNeeded)};
+    return Planned{plan, JpegShrinkFor(shrinkNeeded)};
+}
+
+// The plans of the jobs that can be made, and the first error of the others.
+struct Plans {
+    std::vector<Planned> made;
+    std::optional<EngineError> firstError;
+    // The largest shrink that serves every job: the smallest of theirs.
+    int Shrink() const {
+        int shrink = 8;
+        for (const Planned& p : made) shrink = std::min(shrink, p.jpegShrink);
+        return made.empty() ? 1 : shrink;
+    }
+};
+
+Plans PlanJobs(const std::vector<const JobSettings*>& jobs, const PictureHeader& header) {
+    Plans plans;
+    for (const JobSettings* job : jobs) {
+        Result<Planned> planned = PlanPicture(*job, header);
+        if (planned)
+            plans.made.push_back(planned.value());
+        else if (!plans.firstError)
+            plans.firstError = planned.error();
+    }
+    return plans;
 }
 
 }  // namespace
 
-Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path) {
-    Result<Planned> planned = PlanPicture(job, path);
-    if (!planned) return planned.error();
-    const FitPlan& plan = planned.value().plan;
-    const std::uint64_t canvas = std::uint64_t(plan.canvasWidth) * std::uint64_t(plan.canvasHeight);
-    // The fitted canvas and its copies through turning, blurring (a 4-byte
-    // picture and its copy), each layer and the encoder: 16 bytes a pixel.
-    return DecodeMemory(planned.value().header, planned.value().jpegShrink) + canvas * 16;
+Result<std::uint64_t> PictureMemoryNeed(const std::vector<const JobSettings*>& jobs, const std::string& path) {
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    if (!header) return header.error();
+    const Plans plans = PlanJobs(jobs, header.value());
+    if (plans.made.empty()) return *plans.firstError;
+    const int shrink = plans.Shrink();
+    // The outputs are made one after another: the largest canvas counts. Its
+    // copies through turning, blurring (a 4-byte picture and its copy), each
+    // layer and the encoder: 16 bytes a pixel.
+    std::uint64_t canvas = 0;
+    for (const Planned& p : plans.made)
+        canvas = std::max(canvas, std::uint64_t(p.plan.canvasWidth) * std::uint64_t(p.plan.canvasHeight));
+    std::uint64_t need = DecodeMemory(header.value(), shrink) + canvas * 16;
+    // Several outputs read one decoded picture, held whole at 4 bytes a pixel.
+    if (jobs.size() > 1) need += std::uint64_t(header.value().width / shrink + 1) * (header.value().height / shrink + 1) * 4;
+    return need;
 }
 
-Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache) {
-    Result<Planned> planned = PlanPicture(job, path);
-    if (!planned) return planned.error();
-    const FitPlan& plan = planned.value().plan;
-    const int srcW = planned.value().header.width;
-    const int srcH = planned.value().header.height;
-    const int shrink = planned.value().jpegShrink;
-    auto decode = [&] { return LoadPicture(path, planned.value().header, shrink); };
+Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path) {
+    return PictureMemoryNeed(std::vector<const JobSettings*>{&job}, path);
+}
+
+Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
+                                   DecodeCache* cache) {
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    if (!header) return header.error();
+    const Plans plans = PlanJobs(jobs, header.value());
+    if (plans.made.empty()) return *plans.firstError;
+    const int shrink = plans.Shrink();
+    auto decode = [&] { return LoadPicture(path, header.value(), shrink); };
     Result<VImage> loaded = cache ? cache->Load(path, shrink, decode) : decode();
     if (!loaded) return loaded.error();
+    VImage image = loaded.value();
+    if (jobs.size() > 1 && !cache) {
+        // Each output reads the pixels again: a streaming decode would run once per output.
+        try {
+            image = image.copy_memory();
+        } catch (const vips::VError&) {
+            vips_error_clear();
+            return DecodeError();
+        }
+    }
+    return DecodedSource{header.value(), shrink, image};
+}
+
+Result<VImage> FitSource(const JobSettings& job, const DecodedSource& source) {
+    Result<Planned> planned = PlanPicture(job, source.header);
+    if (!planned) return planned.error();
+    const FitPlan& plan = planned.value().plan;
+    const int srcW = source.header.width;
+    const int srcH = source.header.height;
 
     try {
-        VImage image = loaded.value();
+        VImage image = source.image;
         const RectI part = ScaleRect(plan.source, double(image.width()) / srcW,
                                      double(image.height()) / srcH, image.width(), image.height());
         if (part.width != image.width() || part.height != image.height())
@@ -152,6 +202,7 @@ Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, Decod
         image = Resize(image, plan.destination.width, plan.destination.height);
         if (!IsIdentity(job.colorMatrix)) image = ApplyColorMatrix(image, job.colorMatrix);
         if (image.bands() == 4) image = image.flatten(VImage::option()->set("background", kWhite));
+        if (job.sharpen != 0) image = Sharpened(image, job.sharpen);
 
         // A start point that puts the picture wholly off the canvas leaves the
         // canvas blank; the image library refuses such an embedding.
@@ -172,6 +223,12 @@ Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, Decod
         vips_error_clear();
         return DecodeError();
     }
+}
+
+Result<VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache) {
+    Result<DecodedSource> source = DecodeSource({&job}, path, cache);
+    if (!source) return source.error();
+    return FitSource(job, source.value());
 }
 
 }  // namespace zamo

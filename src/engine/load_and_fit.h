@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <vips/vips8>
 
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
+#include "engine/picture_loader.h"
 
 namespace zamo {
 
@@ -19,9 +21,29 @@ class DecodeCache;
 // the decode of the source and the working copies of the canvas. The error
 // of a picture that cannot be made at all (unreadable, implausible, too large).
 Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path);
+// The same for every output of `jobs` made from one decode, one after another.
+Result<std::uint64_t> PictureMemoryNeed(const std::vector<const JobSettings*>& jobs, const std::string& path);
 
-// The canvas as 3-band 8-bit sRGB, held in memory. With `cache`, a picture
-// decoded for the previous call at the same shrink is not decoded again.
+// A source picture decoded once for one or more outputs.
+struct DecodedSource {
+    PictureHeader header;
+    int shrink = 1;  // the JPEG shrink-on-load the pixels were decoded at
+    vips::VImage image;
+};
+
+// Decodes the picture once at the largest shrink that still serves every job
+// (the smallest of their own). Jobs whose canvas cannot be made do not count;
+// when none can, the first one's error. With several jobs the pixels are held
+// in memory, so that each output reads them without decoding again. With
+// `cache`, a picture decoded for the previous call at the same shrink is not
+// decoded again.
+Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
+                                   DecodeCache* cache = nullptr);
+
+// The job's canvas from a decoded source, as 3-band 8-bit sRGB held in memory.
+Result<vips::VImage> FitSource(const JobSettings& job, const DecodedSource& source);
+
+// DecodeSource and FitSource for one job.
 Result<vips::VImage> LoadAndFit(const JobSettings& job, const std::string& path, DecodeCache* cache = nullptr);
 
 // Applies a colour matrix to 8-bit RGB or RGBA pixels, results limited to 0..255.

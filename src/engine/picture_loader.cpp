@@ -1,6 +1,7 @@
 #include "engine/picture_loader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -184,7 +185,14 @@ Result<PictureHeader> ReadPictureHeader(const std::string& path) {
     return header;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_decoded{0};
+}  // namespace
+
+std::uint64_t PicturesDecoded() { return g_decoded; }
+
 Result<VImage> LoadPicture(const std::string& path, const PictureHeader& header, int jpegShrink) {
+    ++g_decoded;
     if (header.isBmp) return LoadBmp(path);
     try {
         auto* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);

@@ -38,6 +38,9 @@ Result<PictureHeader> ReadPictureHeader(const std::string& path);
 Result<vips::VImage> LoadPicture(const std::string& path, const PictureHeader& header,
                                  int jpegShrink = 1);
 
+// How many pictures LoadPicture has decoded in this process, on every thread.
+std::uint64_t PicturesDecoded();
+
 // Bytes the decode of the picture takes at most, with `jpegShrink` for a JPEG.
 std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink = 1);
 

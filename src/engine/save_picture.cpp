@@ -49,34 +49,78 @@ struct CheckedSink {
     }
 };
 
-vips::VTarget TargetFor(CheckedSink& sink) {
+// An encoding held in memory, for outputs measured before they are written.
+struct MemorySink {
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+
+    static gint64 OnWrite(VipsTargetCustom*, const void* data, gint64 length, MemorySink* sink) {
+        const std::size_t n = std::size_t(std::max<gint64>(length, 0));
+        if (sink->position + n > sink->bytes.size()) sink->bytes.resize(sink->position + n);
+        std::copy_n(static_cast<const std::uint8_t*>(data), n, sink->bytes.begin() + std::ptrdiff_t(sink->position));
+        sink->position += n;
+        return length;
+    }
+    static gint64 OnRead(VipsTargetCustom*, void* buffer, gint64 length, MemorySink* sink) {
+        const std::size_t n = std::min(std::size_t(std::max<gint64>(length, 0)), sink->bytes.size() - sink->position);
+        std::copy_n(sink->bytes.begin() + std::ptrdiff_t(sink->position), n, static_cast<std::uint8_t*>(buffer));
+        sink->position += n;
+        return gint64(n);
+    }
+    static gint64 OnSeek(VipsTargetCustom*, gint64 offset, int whence, MemorySink* sink) {
+        const gint64 base = whence == SEEK_CUR ? gint64(sink->position)
+                            : whence == SEEK_END ? gint64(sink->bytes.size())
+                                                 : 0;
+        if (base + offset < 0) return -1;
+        sink->position = std::size_t(base + offset);
+        return gint64(sink->position);
+    }
+};
+
+template <class Sink>
+vips::VTarget TargetFor(Sink& sink) {
     VipsTargetCustom* target = vips_target_custom_new();
-    g_signal_connect(target, "write", G_CALLBACK(CheckedSink::OnWrite), &sink);
-    g_signal_connect(target, "read", G_CALLBACK(CheckedSink::OnRead), &sink);
-    g_signal_connect(target, "seek", G_CALLBACK(CheckedSink::OnSeek), &sink);
+    g_signal_connect(target, "write", G_CALLBACK(Sink::OnWrite), &sink);
+    g_signal_connect(target, "read", G_CALLBACK(Sink::OnRead), &sink);
+    g_signal_connect(target, "seek", G_CALLBACK(Sink::OnSeek), &sink);
     return vips::VTarget(VIPS_TARGET(target));
 }
 
-// `format` is one of "jpg", "png", "gif", "tiff".
+// `format` is one of the lower-case encoder formats. Throws the image
+// library's error.
+void EncodeTo(const VImage& image, const vips::VTarget& target, const std::string& format, int quality,
+              bool smallest) {
+    // libjpeg treats quality 0 as 1; the encoders only accept 1..100.
+    const int q = std::clamp(quality, 1, 100);
+    if (format == "jpg") {
+        image.jpegsave_target(target, VImage::option()
+                                          ->set("Q", q)
+                                          ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON)
+                                          ->set("strip", true));
+    } else if (format == "png") {
+        auto* options = VImage::option()->set("strip", true);
+        if (smallest) options->set("compression", 9);
+        image.pngsave_target(target, options);
+    } else if (format == "gif") {
+        image.gifsave_target(target, VImage::option()->set("strip", true));
+    } else if (format == "webp") {
+        image.webpsave_target(target, VImage::option()->set("Q", q)->set("strip", true));
+    } else if (format == "avif") {
+        image.heifsave_target(target, VImage::option()
+                                          ->set("Q", q)
+                                          ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
+                                          ->set("strip", true));
+    } else {
+        image.tiffsave_target(target, VImage::option()
+                                          ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_NONE)
+                                          ->set("strip", true));
+    }
+}
+
 std::optional<EngineError> Encode(const VImage& image, int fd, const std::string& format, int quality) {
     CheckedSink sink{fd};
     try {
-        vips::VTarget target = TargetFor(sink);
-        if (format == "jpg") {
-            // libjpeg treats quality 0 as 1; the encoder only accepts 1..100.
-            image.jpegsave_target(target, VImage::option()
-                                              ->set("Q", std::clamp(quality, 1, 100))
-                                              ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON)
-                                              ->set("strip", true));
-        } else if (format == "png") {
-            image.pngsave_target(target, VImage::option()->set("strip", true));
-        } else if (format == "gif") {
-            image.gifsave_target(target, VImage::option()->set("strip", true));
-        } else {
-            image.tiffsave_target(target, VImage::option()
-                                              ->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_NONE)
-                                              ->set("strip", true));
-        }
+        EncodeTo(image, TargetFor(sink), format, quality, false);
     } catch (const vips::VError&) {
         vips_error_clear();
         return sink.error != 0 ? SaveErrorFromErrno(sink.error) : SaveError("写入文件失败");
@@ -85,18 +129,12 @@ std::optional<EngineError> Encode(const VImage& image, int fd, const std::string
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<EngineError> SaveWithEncoder(const VImage& canvas, const std::string& path,
-                                           const std::string& format, int quality) {
-    const std::string lower = ToLowerAscii(format);
-    if (lower != "jpg" && lower != "png" && lower != "gif" && lower != "tiff")
-        return SaveError("不支持的输出格式");
-    const VImage image = Opaque(canvas);
-    return WriteAtomically(path, [&](int fd) { return Encode(image, fd, lower, quality); });
+bool IsEncoderFormat(const std::string& lower) {
+    return lower == "jpg" || lower == "png" || lower == "gif" || lower == "tiff" || lower == "webp" ||
+           lower == "avif";
 }
 
-std::optional<EngineError> SaveBMP(const VImage& canvas, const std::string& path) {
+Result<std::vector<std::uint8_t>> EncodeBmp(const VImage& canvas) {
     std::vector<std::uint8_t> bytes;
     try {
         VImage image = Opaque(canvas);
@@ -106,12 +144,42 @@ std::optional<EngineError> SaveBMP(const VImage& canvas, const std::string& path
         if (image.bands() == 3 && size == rowBytes * std::size_t(image.height()))
             bytes = EncodeBmp24(image.width(), image.height(), pixels, rowBytes);
         g_free(const_cast<std::uint8_t*>(pixels));
-        if (bytes.empty()) return SaveError("写入文件失败");
     } catch (const vips::VError&) {
         vips_error_clear();
-        return SaveError("写入文件失败");
     }
-    return WriteBytesAtomically(path, bytes);
+    if (bytes.empty()) return SaveError("写入文件失败");
+    return bytes;
+}
+
+}  // namespace
+
+std::optional<EngineError> SaveWithEncoder(const VImage& canvas, const std::string& path,
+                                           const std::string& format, int quality) {
+    const std::string lower = ToLowerAscii(format);
+    if (!IsEncoderFormat(lower)) return SaveError("不支持的输出格式");
+    const VImage image = Opaque(canvas);
+    return WriteAtomically(path, [&](int fd) { return Encode(image, fd, lower, quality); });
+}
+
+Result<std::vector<std::uint8_t>> EncodeToMemory(const VImage& canvas, const std::string& format, int quality,
+                                                 bool smallest) {
+    const std::string lower = ToLowerAscii(format);
+    if (lower == "bmp") return EncodeBmp(canvas);
+    if (!IsEncoderFormat(lower)) return SaveError("不支持的输出格式");
+    MemorySink sink;
+    try {
+        EncodeTo(Opaque(canvas), TargetFor(sink), lower, quality, smallest);
+    } catch (const vips::VError&) {
+        vips_error_clear();
+        return SaveError("图片编码失败");
+    }
+    return std::move(sink.bytes);
+}
+
+std::optional<EngineError> SaveBMP(const VImage& canvas, const std::string& path) {
+    Result<std::vector<std::uint8_t>> bytes = EncodeBmp(canvas);
+    if (!bytes) return bytes.error();
+    return WriteBytesAtomically(path, bytes.value());
 }
 
 }  // namespace zamo

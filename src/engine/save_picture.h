@@ -4,8 +4,10 @@
 // save never leaves a truncated picture nor destroys an earlier one. Outputs
 // carry no metadata.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <vips/vips8>
 
@@ -13,10 +15,19 @@
 
 namespace zamo {
 
-// JPG (quality 0..100, 4:2:0), PNG, GIF or uncompressed 24-bit TIFF; the
-// format name is matched without case.
+// The output formats in the order of the window's list, whose stored index
+// keeps its meaning: new formats go at the end.
+inline constexpr const char* kOutputFormats[] = {"JPG", "PNG", "GIF", "TIFF", "BMP", "WEBP", "AVIF"};
+
+// JPG (quality 0..100, 4:2:0), PNG, GIF, uncompressed 24-bit TIFF, WEBP or
+// AVIF (quality 0..100); the format name is matched without case.
 std::optional<EngineError> SaveWithEncoder(const vips::VImage& canvas, const std::string& path,
                                            const std::string& format, int quality);
+
+// The bytes SaveWithEncoder or SaveBMP would write, held in memory. With
+// `smallest`, PNG takes its strongest compression.
+Result<std::vector<std::uint8_t>> EncodeToMemory(const vips::VImage& canvas, const std::string& format,
+                                                 int quality, bool smallest = false);
 
 // An uncompressed 24-bit Windows bitmap, written by our own writer.
 std::optional<EngineError> SaveBMP(const vips::VImage& canvas, const std::string& path);

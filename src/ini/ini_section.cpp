@@ -54,6 +54,16 @@ std::optional<std::string> ReadIniSection(const std::string& text, std::string_v
     return std::nullopt;
 }
 
+std::vector<std::string> IniSectionNames(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::string_view line : IniLines(text)) {
+        line = TrimIniSpace(line);
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            names.emplace_back(line.substr(1, line.size() - 2));
+    }
+    return names;
+}
+
 std::string UnknownKeyMessage(std::string_view name) { return "任务文件中有未知的键 " + std::string(name); }
 
 std::string BadValueMessage(std::string_view name, std::string_view value) {

@@ -29,6 +29,9 @@ std::optional<std::string> ReadIniSection(const std::string& text, std::string_v
                                           const IniKeyReader& read, bool* present = nullptr,
                                           bool skipBadLines = false);
 
+// The names of the sections of `text` in file order, as written (without brackets).
+std::vector<std::string> IniSectionNames(const std::string& text);
+
 // The messages for a key a section does not know and for a value it refuses.
 std::string UnknownKeyMessage(std::string_view name);
 std::string BadValueMessage(std::string_view name, std::string_view value);

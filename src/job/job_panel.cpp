@@ -17,6 +17,7 @@
 
 #include "batch/job_fields.h"
 #include "engine/color_effects.h"
+#include "engine/save_picture.h"
 #include "job/border_list.h"
 #include "job/color_matrix_panel.h"
 #include "job/first_click_select.h"
@@ -228,8 +229,7 @@ void JobPanel::FillChoices() {
         box->addItems(positions);
         box->setCurrentIndex(-1);
     }
-    cmbEncode_->addItems({QStringLiteral("JPG"), QStringLiteral("PNG"), QStringLiteral("GIF"),
-                          QStringLiteral("TIFF"), QStringLiteral("BMP")});
+    for (const char* format : kOutputFormats) cmbEncode_->addItem(QString::fromLatin1(format));
     cmbEncode_->setCurrentIndex(0);
     for (int i = 0; SizePresetFor(i); ++i) cmbSize_->addItem(SizePresetFor(i)->entry);
     cmbSize_->setCurrentIndex(0);

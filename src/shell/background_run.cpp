@@ -50,12 +50,16 @@ bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, i
         run_->Run([this, folder](const BatchProgress& p) {
             // A save that failed may mean the whole folder is gone, full or
             // read-only: then every other picture would fail the same way.
-            if (p.outcome->saveFailed && !FolderIsWritable(folder)) {
+            const auto& outputs = p.outcome->outputs;
+            const bool saveFailed =
+                std::any_of(outputs.begin(), outputs.end(), [](const OutputOutcome& o) { return o.saveFailed; });
+            if (saveFailed && !FolderIsWritable(folder)) {
                 folderUnwritable_ = true;
                 run_->RequestStop();
             }
-            const QString output = QString::fromStdString(p.outcome->outputPath);
-            const bool saved = p.outcome->saved;
+            // The first target's file stands for the picture in the preview.
+            const QString output = QString::fromStdString(outputs.front().outputPath);
+            const bool saved = p.outcome->Saved();
             QMetaObject::invokeMethod(this, [this, p, output, saved] {
                 Q_EMIT pictureFinished(p.index, p.done, p.total, output, saved);
             }, Qt::QueuedConnection);
@@ -78,14 +82,14 @@ std::vector<std::string> BackgroundRun::ErrorLines() const { return run_ ? run_-
 
 bool BackgroundRun::HadErrors() const { return run_ && run_->HadErrors(); }
 
-std::vector<std::string> BackgroundRun::WebAddresses() const {
-    return run_ ? run_->WebAddresses() : std::vector<std::string>{};
+std::vector<PageEntry> BackgroundRun::PageEntries() const {
+    return run_ ? run_->PageEntries() : std::vector<PageEntry>{};
 }
 
 int BackgroundRun::SavedCount() const {
     if (!run_) return 0;
     return int(std::count_if(run_->outcomes().begin(), run_->outcomes().end(),
-                             [](const PictureOutcome& o) { return o.saved; }));
+                             [](const PictureOutcome& o) { return o.Saved(); }));
 }
 
 bool BackgroundRun::Stopped() const {

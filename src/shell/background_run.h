@@ -34,7 +34,7 @@ public:
     // After `finished`: the run's results.
     std::vector<std::string> ErrorLines() const;
     bool HadErrors() const;
-    std::vector<std::string> WebAddresses() const;
+    std::vector<PageEntry> PageEntries() const;
     // How many pictures the run had, how many it saved, and whether it ended
     // before trying every one.
     int PictureCount() const { return run_ ? int(run_->outcomes().size()) : 0; }

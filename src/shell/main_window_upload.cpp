@@ -37,7 +37,7 @@ void MainWindow::OpenUploadSettings() {
 
 void MainWindow::FinishUploads(const QString& folder) {
     const std::string text =
-        UploadPageText(run_.WebAddresses(), runNotes_, {app_.bShowURLPic, app_.bShowURL});
+        UploadPageText(run_.PageEntries(), runNotes_, {app_.bShowURLPic, app_.bShowURL});
     // A page left from an earlier run must not be shown as this run's.
     const std::optional<std::string> error = WriteUploadPage(folder.toStdString(), text);
     if (error) QMessageBox::critical(this, Title(), QString::fromStdString(*error));

@@ -138,7 +138,7 @@ TEST_F(BatchRunTest, StopFinishesThePictureInProgressAndStartsNoOther) {
     });
     EXPECT_EQ(reported, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(Outputs().size(), 5u);
-    EXPECT_TRUE(run.outcomes()[4].saved);
+    EXPECT_TRUE(run.outcomes()[4].Saved());
     EXPECT_FALSE(run.outcomes()[5].processed);
 }
 

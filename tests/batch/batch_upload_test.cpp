@@ -14,6 +14,13 @@ namespace fs = std::filesystem;
 
 std::string NameIn(const std::string& address) { return address.substr(address.rfind('/') + 1); }
 
+// The web address of each picture of a job without targets; "" = not uploaded.
+std::vector<std::string> AddressesOf(const BatchRun& run) {
+    std::vector<std::string> addresses;
+    for (const PictureOutcome& o : run.outcomes()) addresses.push_back(o.outputs.at(0).webAddress);
+    return addresses;
+}
+
 class BatchUploadTest : public ::testing::Test {
 protected:
     BatchUploadTest() {
@@ -43,18 +50,18 @@ TEST_F(BatchUploadTest, EverySavedPictureArrivesWholeUnderItsAddress) {
     BatchRun run(Job(), list_, 2, Target(server.address()));
     run.Run();
 
-    const std::vector<std::string> addresses = run.WebAddresses();
+    const std::vector<std::string> addresses = AddressesOf(run);
     ASSERT_EQ(addresses.size(), 3u);
     EXPECT_EQ(addresses[1], "") << "a picture that was not saved is not uploaded";
     const std::string base = "http://" + server.host() + "/pics/";
     for (int i : {0, 2}) {
         const PictureOutcome& o = run.outcomes()[i];
-        ASSERT_TRUE(o.saved) << i;
-        EXPECT_EQ(o.webAddress, addresses[i]);
+        ASSERT_TRUE(o.Saved()) << i;
+        EXPECT_EQ(o.outputs[0].webAddress, addresses[i]);
         EXPECT_EQ(addresses[i].rfind(base, 0), 0u) << addresses[i];
         const std::string name = NameIn(addresses[i]);
-        EXPECT_EQ(name.substr(name.find('_') + 1), fs::path(o.outputPath).filename().string());
-        EXPECT_EQ(test::ReadText(ftp_ / ("wwwroot/pics/" + name)), test::ReadText(o.outputPath)) << name;
+        EXPECT_EQ(name.substr(name.find('_') + 1), fs::path(o.outputs[0].outputPath).filename().string());
+        EXPECT_EQ(test::ReadText(ftp_ / ("wwwroot/pics/" + name)), test::ReadText(o.outputs[0].outputPath)) << name;
     }
     EXPECT_EQ(test::FilesIn(ftp_ / "wwwroot/pics").size(), 2u);
     ASSERT_EQ(run.ErrorLines().size(), 1u) << "only the broken picture's own line";
@@ -65,7 +72,7 @@ TEST_F(BatchUploadTest, ServerDownStillSavesEveryPictureAndLogsEachUpload) {
     BatchRun run(Job(), list_, 2, Target("ftp://127.0.0.1:" + std::to_string(test::ClosedPort())));
     run.Run();
 
-    EXPECT_EQ(run.WebAddresses(), std::vector<std::string>(3));
+    EXPECT_EQ(AddressesOf(run), std::vector<std::string>(3));
     EXPECT_EQ(test::FilesIn(out_ / "out"), (std::vector<std::string>{"a.JPG", "c.JPG"}));
     for (int i : {0, 2}) {
         EXPECT_EQ(run.outcomes()[i].errorLines,
@@ -98,7 +105,7 @@ protected:
         ASSERT_EQ(lines.size(), 6u);
         EXPECT_EQ(LinesWith(lines, triedPart), tried);
         EXPECT_EQ(LinesWith(lines, "未尝试上传:" + reason + "。"), 6 - tried);
-        EXPECT_EQ(run.WebAddresses(), std::vector<std::string>(6));
+        EXPECT_EQ(AddressesOf(run), std::vector<std::string>(6));
     }
 };
 

@@ -62,6 +62,9 @@ TEST(JobFile, EveryFieldSurvivesARoundTrip) {
     job.blurAmount = 3;
     job.outputFormat = "TIFF";
     job.jpegQuality = 0;
+    job.maxKB = 120;
+    job.sharpen = 2;
+    job.targets = {{"main", {{"width", "800"}, {"maxKB", "120"}}}, {"list/small", {{"outputFormat", "webp"}}}};
     job.rename = true;
     job.renamePrefix = "shop_";
     job.digits = 6;
@@ -81,7 +84,7 @@ TEST(JobFile, BadValuesAreRefusedNamingTheKey) {
         {"imageScale", "0"},      {"watermarkOpacity", "1e6"}, {"rotationMode", "-1"},
         {"width", "3.5e38"},      {"pictureStartX", "1e38"}, {"textPosX", "1e308"},
         {"imageScale", "1e38"},   {"textSize", "1001"},     {"blurAmount", "3000000000"},
-        {"outputFormat", "WEBP"}, {"jpegQuality", "100.5"}, {"renamePrefix", "../up_"},
+        {"outputFormat", "HEIC"}, {"jpegQuality", "100.5"}, {"renamePrefix", "../up_"},
         {"digits", "-2"},         {"unknownKey", "1"},
     };
     for (const auto& [key, value] : cases) {

@@ -23,12 +23,15 @@ TEST(JsonLine, StringsAreEscapedAndAlwaysValidUtf8) {
 }
 
 TEST(JsonLine, RecordHasEveryFieldInOrder) {
-    EXPECT_EQ(PictureJsonLine({7, "in/a.jpg", "out/a.JPG", PictureStatus::Saved, "", 12}),
+    EXPECT_EQ(PictureJsonLine({7, "in/a.jpg", {"out/a.JPG"}, PictureStatus::Saved, "", 12}),
               R"({"index":7,"source":"in/a.jpg","output":"out/a.JPG","status":"saved","error":"","ms":12})");
-    EXPECT_EQ(PictureJsonLine({0, "b", "o", PictureStatus::Failed, "b\"x", 3}),
+    EXPECT_EQ(PictureJsonLine({0, "b", {"o"}, PictureStatus::Failed, "b\"x", 3}),
               R"({"index":0,"source":"b","output":"o","status":"failed","error":"b\"x","ms":3})");
-    EXPECT_EQ(PictureJsonLine({2, "c", "o", PictureStatus::Skipped, "", 0}),
+    EXPECT_EQ(PictureJsonLine({2, "c", {"o"}, PictureStatus::Skipped, "", 0}),
               R"({"index":2,"source":"c","output":"o","status":"skipped","error":"","ms":0})");
+    EXPECT_EQ(PictureJsonLine({1, "d", {"main/d.JPG", "list/d.PNG"}, PictureStatus::Saved, "", 5}),
+              R"({"index":1,"source":"d","output":"main/d.JPG","outputs":["main/d.JPG","list/d.PNG"],)"
+              R"("status":"saved","error":"","ms":5})");
 }
 
 }  // namespace

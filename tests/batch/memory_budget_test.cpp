@@ -54,9 +54,9 @@ TEST_F(RunMemoryTest, APictureNeedingMoreThanTheBudgetGetsAnErrorLineAndTheOther
 
     BatchRun run(job, {small, large, small}, 2, std::nullopt, largeNeed - 1);
     run.Run();
-    EXPECT_TRUE(run.outcomes()[0].saved);
-    EXPECT_TRUE(run.outcomes()[2].saved);
-    EXPECT_FALSE(run.outcomes()[1].saved);
+    EXPECT_TRUE(run.outcomes()[0].Saved());
+    EXPECT_TRUE(run.outcomes()[2].Saved());
+    EXPECT_FALSE(run.outcomes()[1].Saved());
     const std::vector<std::string> lines = run.ErrorLines();
     ASSERT_EQ(lines.size(), 1u);
     const std::string& line = lines[0];

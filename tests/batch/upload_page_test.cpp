@@ -18,6 +18,14 @@ std::string Address(const std::string& address) {
 }
 std::string Note(const std::string& note) { return "<font color=black>" + note + "</font><br><br>\r\n"; }
 
+// The entries of a job without targets; "" at a position: not uploaded.
+std::vector<PageEntry> ByPosition(const std::vector<std::string>& addresses) {
+    std::vector<PageEntry> entries;
+    for (int i = 0; i < int(addresses.size()); ++i)
+        if (!addresses[i].empty()) entries.push_back({addresses[i], {}, i});
+    return entries;
+}
+
 const std::string kA = "http://h.example/pics/250102030405_a.JPG";
 const std::string kB = "http://h.example/pics/250102030405_b.JPG";
 
@@ -32,22 +40,30 @@ TEST(UploadPage, EachOptionShowsOrHidesItsLine) {
         {{false, false}, Note("one") + Note("two")},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UploadPageText({kA, kB}, {"one", "two"}, c.options), kHeader + c.body)
+        EXPECT_EQ(UploadPageText(ByPosition({kA, kB}), {"one", "two"}, c.options), kHeader + c.body)
             << c.options.showPictures << c.options.showAddresses;
     }
 }
 
 TEST(UploadPage, NotesStayWithTheirOwnListPosition) {
     // The second picture did not arrive; the third is paired with the third note.
-    EXPECT_EQ(UploadPageText({kA, "", kB}, {"one", "two", "three"}, {}),
+    EXPECT_EQ(UploadPageText(ByPosition({kA, "", kB}), {"one", "two", "three"}, {}),
               kHeader + Img(kA) + Address(kA) + Note("one") + Img(kB) + Address(kB) + Note("three"));
-    EXPECT_EQ(UploadPageText({kA, kB}, {"one"}, {false, false}), kHeader + Note("one") + Note(""))
+    EXPECT_EQ(UploadPageText(ByPosition({kA, kB}), {"one"}, {false, false}), kHeader + Note("one") + Note(""))
         << "a position without a note gets an empty one";
 }
 
+TEST(UploadPage, EachTargetsFileIsNamedByItsTargetAndKeepsThePicturesNote) {
+    const std::vector<PageEntry> entries = {{kA, "main", 0}, {kB, "<list>", 0}, {kB, "main", 2}};
+    EXPECT_EQ(UploadPageText(entries, {"one", "two", "three"}, {false, true}),
+              kHeader + "【图片地址】 [main] <font color=blue>" + kA + "</font><br>\r\n" + Note("one") +
+                  "【图片地址】 [&lt;list&gt;] <font color=blue>" + kB + "</font><br>\r\n" + Note("one") +
+                  "【图片地址】 [main] <font color=blue>" + kB + "</font><br>\r\n" + Note("three"));
+}
+
 TEST(UploadPage, NoUploadsGiveTheHeaderOnly) {
-    EXPECT_EQ(UploadPageText({}, {}, {}), kHeader);
-    EXPECT_EQ(UploadPageText({"", ""}, {"one", "two"}, {}), kHeader);
+    EXPECT_EQ(UploadPageText(ByPosition({}), {}, {}), kHeader);
+    EXPECT_EQ(UploadPageText(ByPosition({"", ""}), {"one", "two"}, {}), kHeader);
 }
 
 TEST(UploadPage, AddressesAreEscapedAndNotesKeepTheirMarkup) {
@@ -61,7 +77,7 @@ TEST(UploadPage, AddressesAreEscapedAndNotesKeepTheirMarkup) {
         {"http://h.example/pics/a&b's.jpg", "http://h.example/pics/a&amp;b&#39;s.jpg"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UploadPageText({c.address}, {"<b>sale</b> 新品"}, {}),
+        EXPECT_EQ(UploadPageText(ByPosition({c.address}), {"<b>sale</b> 新品"}, {}),
                   kHeader + Img(c.escaped) + Address(c.escaped) + Note("<b>sale</b> 新品"))
             << c.address;
     }
@@ -69,7 +85,7 @@ TEST(UploadPage, AddressesAreEscapedAndNotesKeepTheirMarkup) {
 
 TEST(UploadPage, IsWrittenIntoTheOutputFolder) {
     test::ScratchDir dir;
-    const std::string text = UploadPageText({kA}, {"one"}, {});
+    const std::string text = UploadPageText(ByPosition({kA}), {"one"}, {});
     ASSERT_FALSE(WriteUploadPage(dir.path().string(), text));
     EXPECT_EQ(test::ReadText(dir / kUploadPageFileName), text);
     EXPECT_EQ(test::FilesIn(dir.path().string()), std::vector<std::string>{kUploadPageFileName});

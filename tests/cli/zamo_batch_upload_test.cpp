@@ -73,7 +73,9 @@ TEST_F(ZamoBatchUploadTest, UploadsToTheJobsServerAndWritesThePage) {
     const std::string page = Page();
     const std::vector<std::string> addresses = PageAddresses(page);
     ExpectArrived(addresses, "pics", "wwwroot/pics");
-    EXPECT_EQ(page, UploadPageText(addresses, {"绿色", "", "<b>红色</b>"}, {}));
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(page, UploadPageText({{addresses[0], {}, 0}, {addresses[1], {}, 1}, {addresses[2], {}, 2}},
+                                   {"绿色", "", "<b>红色</b>"}, {}));
 }
 
 TEST_F(ZamoBatchUploadTest, WithoutAnUploadSectionTheHostedSpaceOfTheProgramFolderIsUsed) {
