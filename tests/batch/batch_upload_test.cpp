@@ -68,6 +68,29 @@ TEST_F(BatchUploadTest, EverySavedPictureArrivesWholeUnderItsAddress) {
     EXPECT_EQ(run.ErrorLines()[0].rfind(list_[1] + "在显示图片时发生错误", 0), 0u) << run.ErrorLines()[0];
 }
 
+TEST_F(BatchUploadTest, EachTargetsFileArrivesUnderItsOwnNameAndThePageNamesTheTarget) {
+    test::FtpServer server({ftp_.path().string(), {{"shop", "secret"}}, false, test::FtpStall::None});
+    JobSettings job = Job();
+    job.targets = {{"main", {{"width", "100"}}}, {"list", {{"width", "40"}, {"outputFormat", "PNG"}}}};
+    BatchRun run(job, list_, 2, Target(server.address()));
+    run.Run();
+
+    const std::vector<PageEntry> entries = run.PageEntries();
+    ASSERT_EQ(entries.size(), 4u) << "two pictures, two targets each";
+    const std::pair<int, std::string> expected[] = {{0, "main"}, {0, "list"}, {2, "main"}, {2, "list"}};
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(entries[k].position, expected[k].first);
+        EXPECT_EQ(entries[k].label, expected[k].second);
+        const std::string name = NameIn(entries[k].webAddress);
+        const OutputOutcome& output = run.outcomes()[entries[k].position].outputs[k % 2];
+        EXPECT_EQ(name.substr(name.find('_') + 1), expected[k].second + "_" + fs::path(output.outputPath).filename().string());
+        EXPECT_EQ(test::ReadText(ftp_ / ("wwwroot/pics/" + name)), test::ReadText(output.outputPath)) << name;
+    }
+    // The broken picture's line names the picture once, not once per target.
+    ASSERT_EQ(run.ErrorLines().size(), 1u);
+    EXPECT_EQ(run.ErrorLines()[0].rfind(list_[1] + "在显示图片时发生错误", 0), 0u) << run.ErrorLines()[0];
+}
+
 TEST_F(BatchUploadTest, ServerDownStillSavesEveryPictureAndLogsEachUpload) {
     BatchRun run(Job(), list_, 2, Target("ftp://127.0.0.1:" + std::to_string(test::ClosedPort())));
     run.Run();
