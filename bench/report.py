@@ -21,9 +21,10 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "targets", "notes"]
 
 # Targets.
+TARGETS_VS_RUNS = 2.5    # four targets in one pass at least 2.5x faster than four runs
 SPEED_VS_VIPS = 1.0     # zamo-batch at least as fast as vipsthumbnail
 SPEED_VS_IM = 5.0       # zamo-batch at least 5x faster than ImageMagick
 MEMORY_LIMIT_MB = 300   # peak RSS, 2 workers, 24 MP pictures (MB = 10^6 bytes)
@@ -57,12 +58,7 @@ class Section:
         for line in read_lines(os.path.join(folder, "cpu.txt")):
             label, *pairs = line.split()
             self.cpu[label] = dict(p.split("=", 1) for p in pairs)
-        self.rounds = []  # per round: name -> (wall, cpu) seconds
-        for path in sorted(glob.glob(os.path.join(folder, "round-*.json")), key=round_number):
-            with open(path, encoding="utf-8") as f:
-                results = json.load(f)["results"]
-            self.rounds.append({r["command"]: (r["times"][0] if r.get("times") else r["mean"],
-                                               r["user"] + r["system"]) for r in results})
+        self.rounds = load_rounds(folder)  # per round: name -> (wall, cpu) seconds
 
     def fact(self, key, default=""):
         return self.facts.get(key, default)
@@ -94,6 +90,16 @@ class Section:
     def rounds_won(self, a, b):
         won = sum(1 for r in self.rounds if r[a][0] < r[b][0])
         return f"{won} of {len(self.rounds)} rounds"
+
+
+def load_rounds(folder):
+    rounds = []
+    for path in sorted(glob.glob(os.path.join(folder, "round-*.json")), key=round_number):
+        with open(path, encoding="utf-8") as f:
+            results = json.load(f)["results"]
+        rounds.append({r["command"]: (r["times"][0] if r.get("times") else r["mean"],
+                                      r["user"] + r["system"]) for r in results})
+    return rounds
 
 
 def round_number(path):
@@ -764,9 +770,78 @@ def section_viewer(s):
     return out, [f"first {first:.0f} ms, next decoded ahead median {median:.0f} ms"]
 
 
+def section_targets(s):
+    kinds = ["baseline", "progressive"]
+    # Rounds of the two corpora were timed apart; round r of each goes together.
+    s.rounds = [dict(a, **b) for a, b in zip(*(load_rounds(s.path(k)) for k in kinds))]
+    n = s.count
+    st = {t: s.stats(t) for t in s.fact("tools").split()}
+    out = ["## Four shop targets in one pass", "",
+           made_by("--targets") + f", on the {n} pictures of 12 MP of the corpus and on progressive copies",
+           "of them (`bench/out/targets/progressive/`).", "",
+           "### Verdict", "", "| target | measured | result |", "| --- | --- | --- |"]
+    summary = []
+    for k in kinds:
+        r = st[f"zamo-four-runs-{k}"]["mean"] / st[f"zamo-one-pass-{k}"]["mean"]
+        v = at_least(round(r, 2), TARGETS_VS_RUNS)
+        if s.is_broken(f"zamo-one-pass-{k}") or s.is_broken(f"zamo-four-runs-{k}"):
+            v = "not met (broken output)"
+        out.append(f"| {k} JPEGs: one pass at least {TARGETS_VS_RUNS}x faster than four single-target runs | {r:.2f}x | **{v}** |")
+        summary.append(f"{k}: four runs / one pass {r:.2f}x ({v})")
+    out += ["", "Wall time of the other commands over zamo-batch's one pass (above 1: the one pass is faster):", "",
+            "| corpus | four zamo-batch runs | four vipsthumbnail runs | one ImageMagick command a picture |",
+            "| --- | --- | --- | --- |"]
+    for k in kinds:
+        base = st[f"zamo-one-pass-{k}"]["mean"]
+        cells = [f"{st[f'{t}-{k}']['mean'] / base:.2f}x"
+                 for t in ("zamo-four-runs", "vipsthumbnail-four", "imagemagick-one-command")]
+        out.append(f"| {k} | " + " | ".join(cells) + " |")
+    out += busy_note(s.others(), "The commands took turns, so each met about the same load.")
+    out += ["", "### Job and commands", "",
+            "The job (`bench/out/job-targets.ini`); the four single-target runs use one job file a target,",
+            "`bench/out/job-target-<folder>.ini`, each the [Job] with that target's keys:", ""]
+    out += code("ini", rel(read_text(s.fact("job"))))
+    out += ["",
+            f"Every tool gets {s.threads} threads: zamo-batch `--jobs {s.threads}` (the one pass, and each of the four runs",
+            f"in turn); vipsthumbnail one process a target over all pictures with `VIPS_CONCURRENCY={s.threads}`",
+            "(`--size WxH --smartcrop centre`; it has no file-size budget); ImageMagick one command a picture",
+            f"writing all four, {s.threads} at once, with a decode size hint and its own JPEG size limit",
+            "(`-define jpeg:extent=120kb`) for the main picture, no budget for the WEBP (`bench/out/targets-imagemagick.sh`):", ""]
+    out += code("sh", rel("".join(read_text(s.fact("im_script")).splitlines(True)[2:])))
+    out += ["", "### Results", "",
+            f"{n} pictures a corpus, {s.runs} rounds under hyperfine, each command once a round, starting with a",
+            "different one each round. CPU: user + system time of the command and its children, mean.", "",
+            "| name | wall (s) | fastest–slowest (s) | pictures/s | wall vs the one pass | CPU (s) | CPU vs the one pass | outputs right |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- |"]
+    for k in kinds:
+        out += [time_row(s, f"{t}-{k}", n, f"zamo-one-pass-{k}")
+                for t in ("zamo-one-pass", "zamo-four-runs", "vipsthumbnail-four", "imagemagick-one-command")]
+    out += ["", "### The budget search", "",
+            f"`budget_bench` encodes each budgeted target of the {n} baseline pictures as a run does (from one decode",
+            "for all targets) and times the search alone: encodings made and milliseconds, per picture; with",
+            "the job's budgets, and with tight ones (`bench/out/job-targets-tight.ini`: 40 KB and 2 KB) that make",
+            "the search lower the quality. Quality 0: even the lowest quality did not fit (the picture's error line).", "",
+            "| budgets | target | format | budget (KB) | job's quality | encodings mean (max) | ms mean | ms max | quality reached, mean (min) |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"]
+    for kind, name in (("the job's", "budget.json"), ("tight", "budget-tight.json")):
+        with open(s.path(name), encoding="utf-8") as f:
+            budget = json.load(f)["targets"]
+        for t in budget:
+            p = t["pictures"]
+            enc = [x["encodes"] for x in p]
+            ms = [x["ms"] for x in p]
+            q = [x["quality"] for x in p]
+            out.append(f"| {kind} | {t['folder']} | {t['format']} | {t['maxKB']} | {t['quality']} | "
+                       f"{statistics.mean(enc):.1f} ({max(enc)}) | {statistics.mean(ms):.1f} | {max(ms):.1f} | "
+                       f"{statistics.mean(q):.0f} ({min(q)}) |")
+    out += ["", f"Peak memory of the one pass, {s.threads} workers, the progressive pictures: "
+                f"{mb(peak_kb([s.path('memory-one-pass.txt')]))} MB (GNU `time -v`, one run)."]
+    return out, summary
+
+
 SECTIONS = {"compare": section_compare, "blur": section_blur, "full-job": section_full_job,
             "window": section_window, "upload": section_upload, "preview": section_preview,
-            "viewer": section_viewer}
+            "viewer": section_viewer, "targets": section_targets}
 
 
 # ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times Zamo beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Six sections, one
+# photos, checks every output, and writes bench/RESULTS.md. Eight sections, one
 # script each (they run on their own too):
 #
 #   --compare    compare.sh: 500x500 centre crop, JPEG quality 80: zamo-batch beside
@@ -19,6 +19,10 @@
 #                12 MP JPEG and a 24 MP progressive JPEG (preview_bench)
 #   --viewer     viewer.sh: the full-screen viewer opening a 24 MP JPEG and stepping to the
 #                next picture of the list, to the paint (viewer_bench, under xvfb-run)
+#   --targets    targets.sh: four shop targets of every picture (800x800 JPEG within 120 KB,
+#                310x310 PNG, 100x100 WEBP within 8 KB, 950x120 banner) in one zamo-batch pass
+#                beside four single-target runs, vipsthumbnail and ImageMagick, on baseline and
+#                progressive 12 MP JPEGs; the budget search's cost per target (budget_bench)
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -34,6 +38,7 @@
 #   WINDOW_BENCH    window_run_bench (default: bench/window_run_bench in that build folder)
 #   PREVIEW_BENCH   preview_bench (default: bench/preview_bench in that build folder)
 #   VIEWER_BENCH    viewer_bench (default: bench/viewer_bench in that build folder)
+#   BUDGET_BENCH    budget_bench (default: bench/budget_bench in that build folder)
 #   VIEWER_SCREEN   the viewer section's virtual screen (default 1920x1080)
 #   BENCH_COUNT     pictures of each size, 12 MP and 24 MP (default 20)
 #   BENCH_THREADS   threads for every tool (default: the number of cores)
@@ -59,11 +64,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload preview viewer)
+all=(compare blur full-job window upload preview viewer targets)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload | --preview | --viewer) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --targets) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;
