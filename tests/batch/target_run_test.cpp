@@ -166,6 +166,19 @@ TEST_F(TargetRunTest, AnUnreachableBudgetFailsOnlyItsTargetNamingTargetBudgetAnd
     EXPECT_EQ(run.SavedFiles(), 3);
 }
 
+TEST_F(TargetRunTest, ATargetWhoseCanvasCannotBeMadeFailsAloneAndTheOthersStillShareOneDecode) {
+    JobSettings job = ShopJob();
+    job.targets[1].keys.emplace_back("width", "0");  // no canvas for the list picture
+    const std::uint64_t decodedBefore = PicturesDecoded();
+    BatchRun run(job, {list_[0]}, 1);
+    run.Run();
+    EXPECT_EQ(PicturesDecoded() - decodedBefore, 1u);
+    const PictureOutcome& o = run.outcomes()[0];
+    ASSERT_EQ(o.errorLines.size(), 1u);
+    EXPECT_EQ(o.errorLines[0].rfind(list_[0] + " [list]在缩放图片时发生错误", 0), 0u) << o.errorLines[0];
+    for (std::size_t t : {0u, 2u, 3u}) EXPECT_TRUE(o.outputs[t].saved) << t;
+}
+
 TEST_F(TargetRunTest, RenamingNumbersFollowListOrderInEveryTarget) {
     JobSettings job = ShopJob();
     job.rename = true;
