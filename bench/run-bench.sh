@@ -19,6 +19,9 @@
 #                12 MP JPEG and a 24 MP progressive JPEG (preview_bench)
 #   --viewer     viewer.sh: the full-screen viewer opening a 24 MP JPEG and stepping to the
 #                next picture of the list, to the paint (viewer_bench, under xvfb-run)
+#   --floor      floor.sh: the bare 500x500 job and the full job beside the floor (djpeg at the
+#                smallest DCT scale + cjpeg), vipsthumbnail and GraphicsMagick with a size hint,
+#                on the corpus and progressive photos (make-photo-corpus.sh), with peak memory
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -53,17 +56,18 @@
 #                   /usr/bin/python3, Debian's, where python3-pyftpdlib goes)
 #
 # Needs hyperfine, vips, vipsheader, vipsthumbnail, convert, gm, fc-match, python3
-# and GNU time (/usr/bin/time), and for --upload curl, lftp and python3-pyftpdlib,
+# and GNU time (/usr/bin/time), for --upload curl, lftp and python3-pyftpdlib, for
+# --floor djpeg, cjpeg and the mate-backgrounds photos,
 # all installed by scripts/install-deps.sh. The corpus is made once in
 # bench/corpus/ and reused; outputs and logs go to bench/out/.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload preview viewer)
+all=(compare blur full-job window upload preview viewer floor)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload | --preview | --viewer) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --floor) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;
