@@ -1,17 +1,49 @@
 #include "engine/engine_runtime.h"
 
+#include <malloc.h>
 #include <vips/vips8>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace zamo {
+
+namespace {
+
+// Big blocks (a progressive JPEG's coefficient planes, decoded rows) go back
+// to the system when freed. By default glibc raises this threshold after the
+// first big block is freed, and the next pictures' planes then come from the
+// workers' arenas, which fragment and keep their memory: a run's peak grows
+// picture by picture to twice what two pictures at once need.
+constexpr int kMmapThreshold = 1 << 20;
+
+// Starts the library without its optional modules (ImageMagick, PDF, slides,
+// HEIF, JPEG XL): the loaders below never let them decode anything, and
+// loading them costs every process 8 MB and start-up time. The library looks
+// for its modules below VIPSHOME; any caller's own VIPSHOME is put back.
+bool InitWithoutModules(const char* argv0) {
+    const char* old = std::getenv("VIPSHOME");
+    const std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("VIPSHOME", "/nonexistent", 1);
+    const bool ok = VIPS_INIT(argv0) == 0;
+    if (kept)
+        setenv("VIPSHOME", kept->c_str(), 1);
+    else
+        unsetenv("VIPSHOME");
+    return ok;
+}
+
+}  // namespace
 
 bool StartEngine(const char* argv0, int threadsPerPicture) {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [argv0] {
-        if (VIPS_INIT(argv0 ? argv0 : "zamo") != 0) return;
+        mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+        if (!InitWithoutModules(argv0 ? argv0 : "zamo")) return;
         // Every loader off, then back on only the ones we trust with any file.
         vips_operation_block_set("VipsForeignLoad", TRUE);
         for (const char* name : {"VipsForeignLoadJpeg", "VipsForeignLoadPng",
