@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times Zamo beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Six sections, one
+# photos, checks every output, and writes bench/RESULTS.md. Eight sections, one
 # script each (they run on their own too):
 #
 #   --compare    compare.sh: 500x500 centre crop, JPEG quality 80: zamo-batch beside
