@@ -6,8 +6,9 @@
 # bare 500x500 job (A) and on the full job (B: A with border frame, image
 # watermark at 80 % and text), vipsthumbnail, and GraphicsMagick with a size
 # hint, over the corpus of the first section and the progressive photos
-# (make-photo-corpus.sh); then the peak memory of the full job, and of the
-# floor's processes, on the progressive photos.
+# (make-photo-corpus.sh); then the peak memory of the full job (also with a
+# memory limit, FLOOR_MEMORY_CAP MB), and of the floor's processes, on the
+# progressive photos.
 section=floor
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
@@ -94,12 +95,18 @@ cpu_end
 # Peak memory on the progressive photos: zamo-batch (one process for the
 # run), and each floor process under GNU time (the largest of them, and the
 # sum of the N largest, which is what N processes at once can hold).
-for name in zamo-batch-bare zamo-batch-full; do
-  j=$job
-  [ "$name" = zamo-batch-full ] && j=$job_full
+# Last, the full job with zamo-batch's memory limit (--memory FLOOR_MEMORY_CAP
+# MB, default 150), which keeps pictures that would not fit together from
+# being decoded at the same time.
+cap=${FLOOR_MEMORY_CAP:-150}
+fact memory_cap "$cap"
+for name in zamo-batch-bare zamo-batch-full zamo-batch-full-capped; do
+  j=$job limit=()
+  [ "$name" = zamo-batch-bare ] || j=$job_full
+  [ "$name" = zamo-batch-full-capped ] && limit=(--memory "$cap")
   rm -rf "$out/memory/$name"
   "$GNU_TIME" -v -o "$logs/memory-$name.txt" "$ZAMO_BATCH" --job "$j" --out "$out/memory/$name" \
-    --jobs "$N" --quiet "${photos[@]}" || die "zamo-batch failed on $name"
+    --jobs "$N" "${limit[@]}" --quiet "${photos[@]}" || die "zamo-batch failed on $name"
   check_outputs "$name (memory run)" "$out/memory/$name" "${#photos[@]}" || true
 done
 mkdir -p "$logs/memory-floor"

@@ -129,6 +129,12 @@ def peak_kb(paths):
 # ---------------------------------------------------------------------------
 # The machine and the tools.
 # ---------------------------------------------------------------------------
+def wall_of(path):
+    """The elapsed time (s) in a GNU time -v report."""
+    m = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", read_text(path))
+    return int(m.group(1) or 0) * 3600 + int(m.group(2)) * 60 + float(m.group(3)) if m else float("nan")
+
+
 def run(*cmd):
     try:
         return subprocess.run(cmd, capture_output=True, text=True, check=False).stdout.strip()
@@ -827,9 +833,12 @@ def section_floor(s):
             "| --- | --- | --- | --- | --- | --- | --- | --- |"]
     out += [time_row(s, t, n, "floor") for t in tools]
     top = floor_peaks[:N]
+    capped = s.path("memory-zamo-batch-full-capped.txt")
     out += ["",
-            f"Peak memory (GNU `time -v`, maximum RSS) on the {photos} progressive photos, {N} workers, one run: "
-            f"job A {mb(mem_bare)} MB, job B {mb(mem_full)} MB. The floor's `djpeg`",
+            f"Peak memory (GNU `time -v`, maximum RSS) on the {photos} progressive photos, {N} workers, one run each: "
+            f"job A {mb(mem_bare)} MB, job B {mb(mem_full)} MB in {secs(wall_of(s.path('memory-zamo-batch-full.txt')))} s;",
+            f"job B with `--memory {s.fact('memory_cap')}` {mb(peak_kb([capped]))} MB in {secs(wall_of(capped))} s "
+            "(the limit keeps two photos from being decoded at once). The floor's `djpeg`",
             f"needs up to {mb(top[0]) if top else '?'} MB for one photo"
             f" ({mb(sum(top)) if top else '?'} MB for the {N} largest at once): a progressive JPEG is held",
             "as every DCT coefficient of the full size until its last scan is read, whatever the scale."]

@@ -52,6 +52,7 @@
 #   BENCH_FONT      font family of the text watermark (default WenQuanYi Micro Hei)
 #   IM_CONVERT      ImageMagick's convert (default: convert-im6.q16 if present, else convert)
 #   BENCH_RESULTS   where the report goes (default bench/RESULTS.md)
+#   FLOOR_MEMORY_CAP zamo-batch's --memory for the floor section's capped run (default 150 MB)
 #   FTP_PYTHON      the Python with pyftpdlib that serves FTP for --upload (default
 #                   /usr/bin/python3, Debian's, where python3-pyftpdlib goes)
 #
