@@ -21,7 +21,7 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "targets", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "floor", "targets", "notes"]
 
 # Targets.
 TARGETS_VS_RUNS = 2.5    # four targets in one pass at least 2.5x faster than four runs
@@ -35,6 +35,9 @@ WINDOW_ADDED = 5        # the window's run at most 5 % slower than zamo-batch's
 PREVIEW_MS = 100        # setting change to preview painted, median, on 2 cores
 VIEWER_NEXT_MS = 150    # next picture painted when it was decoded ahead, median
 VIEWER_FIRST_MS = 400   # first picture (24 MP JPEG) painted after opening
+FLOOR_BARE = 1.3        # bare 500x500 job at most 1.3x the floor (djpeg at the smallest scale + cjpeg)
+FLOOR_FULL = 1.3        # full job at most 1.3x the bare job
+FLOOR_MEMORY_MB = 150   # full job, 2 workers, progressive photos of 12-20 MP
 
 
 # ---------------------------------------------------------------------------
@@ -132,6 +135,12 @@ def peak_kb(paths):
 # ---------------------------------------------------------------------------
 # The machine and the tools.
 # ---------------------------------------------------------------------------
+def wall_of(path):
+    """The elapsed time (s) in a GNU time -v report."""
+    m = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (?:(\d+):)?(\d+):([\d.]+)", read_text(path))
+    return int(m.group(1) or 0) * 3600 + int(m.group(2)) * 60 + float(m.group(3)) if m else float("nan")
+
+
 def run(*cmd):
     try:
         return subprocess.run(cmd, capture_output=True, text=True, check=False).stdout.strip()
@@ -770,6 +779,78 @@ def section_viewer(s):
     return out, [f"first {first:.0f} ms, next decoded ahead median {median:.0f} ms"]
 
 
+def section_floor(s):
+    tools = s.fact("tools").split()
+    n = int(s.fact("total"))
+    N = s.threads
+    st = {t: s.stats(t) for t in tools}
+    r_bare = st["zamo-batch-bare"]["mean"] / st["floor"]["mean"]
+    r_full = st["zamo-batch-full"]["mean"] / st["zamo-batch-bare"]["mean"]
+    c_bare = st["zamo-batch-bare"]["cpu"] / st["floor"]["cpu"]
+    c_full = st["zamo-batch-full"]["cpu"] / st["zamo-batch-bare"]["cpu"]
+    mem_full = peak_kb([s.path("memory-zamo-batch-full.txt")])
+    mem_bare = peak_kb([s.path("memory-zamo-batch-bare.txt")])
+    floor_runs = sorted(glob.glob(s.path("memory-floor", "*.txt")))
+    floor_peaks = sorted((peak_kb([p]) for p in floor_runs), reverse=True)
+    v_bare = "met" if round(r_bare, 2) <= FLOOR_BARE else "not met"
+    v_full = "met" if round(r_full, 2) <= FLOOR_FULL else "not met"
+    v_mem = "met" if float(mb(mem_full)) <= FLOOR_MEMORY_MB else "not met"
+    if s.is_broken("zamo-batch-full") or s.is_broken("zamo-batch-bare"):
+        v_bare = v_full = v_mem = "not met (broken output)"
+    per_bare = " ".join(f"{r['zamo-batch-bare'][0] / r['floor'][0]:.2f}x" for r in s.rounds)
+    per_full = " ".join(f"{r['zamo-batch-full'][0] / r['zamo-batch-bare'][0]:.2f}x" for r in s.rounds)
+    scales = ", ".join(f"{v} at {k[len('scale.'):]}" for k, v in sorted(s.facts.items()) if k.startswith("scale."))
+    photos = int(s.fact("photos"))
+    out = ["## Close to the floor: zamo-batch beside plain decode + encode", "",
+           made_by("--floor") + f", on the corpus of the first section ({2 * s.count} pictures, 12 and",
+           f"24 MP, baseline) and {photos} progressive photos of 12.5 and 19.5 MP (`bench/make-photo-corpus.sh`).",
+           "", "### Verdict", "",
+           "| target | measured | result |", "| --- | --- | --- |",
+           f"| bare 500x500 job (A) at most {FLOOR_BARE}x the floor | {r_bare:.2f}x | **{v_bare}** |",
+           f"| full job (B) at most {FLOOR_FULL}x the bare job | {r_full:.2f}x | **{v_full}** |",
+           f"| full job, {N} workers, peak memory on the progressive photos at most {FLOOR_MEMORY_MB} MB | "
+           f"{mb(mem_full)} MB | **{v_mem}** |",
+           "",
+           f"Wall time over all {n} pictures, mean over the rounds ({s.runs}); in each round A over the floor:",
+           f"{per_bare}; B over A: {per_full}. By CPU time: A {c_bare:.2f}x the floor, B {c_full:.2f}x A."]
+    out += busy_note(s.others(), "The commands took turns, so each met about the same load, and the\n"
+                                 "CPU times are less affected.")
+    out += ["", "### Machine", "",
+            f"- {machine_line(s)}",
+            f"- libjpeg-turbo-progs {deb_version('libjpeg-turbo-progs')}; "
+            f"{first_line('gm', 'version')}",
+            f"- zamo-batch: `{s.fact('zamo_batch')}`",
+            "", "### The floor and the commands", "",
+            "The floor decodes each picture with `djpeg` at the smallest DCT scale that keeps the short side",
+            f"at least 500 pixels ({scales}) and encodes the 500x500 result",
+            "with `cjpeg -quality 80`, one picture a `sh` script, "
+            f"{N} at once (`bench/out/floor-one.sh`); the crop it",
+            "encodes is made beforehand, untimed. That is the least any tool must do for the job. Every other",
+            f"command gets {N} threads as in the first section; GraphicsMagick gets `-size 500x500`, which lets",
+            "libjpeg decode at a reduced scale. Job A is the job of the first section, job B the full job of",
+            "the full-job section (`bench/out/job-500-full-q80.ini`).", ""]
+    out += command_table(s, tools)
+    out += ["", "### Results", "",
+            f"All {n} pictures, {s.runs} rounds under hyperfine, each command once a round, starting with",
+            f"a different one each round ({s.warmup} warm-up run of each before the first). CPU: user + system",
+            "time of the command and its children, mean.",
+            "",
+            "| name | wall (s) | fastest–slowest (s) | pictures/s | wall vs floor | CPU (s) | CPU vs floor | outputs all 500x500 |",
+            "| --- | --- | --- | --- | --- | --- | --- | --- |"]
+    out += [time_row(s, t, n, "floor") for t in tools]
+    top = floor_peaks[:N]
+    capped = s.path("memory-zamo-batch-full-capped.txt")
+    out += ["",
+            f"Peak memory (GNU `time -v`, maximum RSS) on the {photos} progressive photos, {N} workers, one run each: "
+            f"job A {mb(mem_bare)} MB, job B {mb(mem_full)} MB in {secs(wall_of(s.path('memory-zamo-batch-full.txt')))} s;",
+            f"job B with `--memory {s.fact('memory_cap')}` {mb(peak_kb([capped]))} MB in {secs(wall_of(capped))} s "
+            "(the limit keeps two photos from being decoded at once). The floor's `djpeg`",
+            f"needs up to {mb(top[0]) if top else '?'} MB for one photo"
+            f" ({mb(sum(top)) if top else '?'} MB for the {N} largest at once): a progressive JPEG is held",
+            "as every DCT coefficient of the full size until its last scan is read, whatever the scale."]
+    return out, [f"A / floor {r_bare:.2f}x ({v_bare}); B / A {r_full:.2f}x ({v_full}); B memory {mb(mem_full)} MB ({v_mem})"]
+
+
 def section_targets(s):
     kinds = ["baseline", "progressive"]
     # Rounds of the two corpora were timed apart; round r of each goes together.
@@ -841,7 +922,7 @@ def section_targets(s):
 
 SECTIONS = {"compare": section_compare, "blur": section_blur, "full-job": section_full_job,
             "window": section_window, "upload": section_upload, "preview": section_preview,
-            "viewer": section_viewer, "targets": section_targets}
+            "viewer": section_viewer, "floor": section_floor, "targets": section_targets}
 
 
 # ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times Zamo beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Eight sections, one
+# photos, checks every output, and writes bench/RESULTS.md. Nine sections, one
 # script each (they run on their own too):
 #
 #   --compare    compare.sh: 500x500 centre crop, JPEG quality 80: zamo-batch beside
@@ -19,6 +19,9 @@
 #                12 MP JPEG and a 24 MP progressive JPEG (preview_bench)
 #   --viewer     viewer.sh: the full-screen viewer opening a 24 MP JPEG and stepping to the
 #                next picture of the list, to the paint (viewer_bench, under xvfb-run)
+#   --floor      floor.sh: the bare 500x500 job and the full job beside the floor (djpeg at the
+#                smallest DCT scale + cjpeg), vipsthumbnail and GraphicsMagick with a size hint,
+#                on the corpus and progressive photos (make-photo-corpus.sh), with peak memory
 #   --targets    targets.sh: four shop targets of every picture (800x800 JPEG within 120 KB,
 #                310x310 PNG, 100x100 WEBP within 8 KB, 950x120 banner) in one zamo-batch pass
 #                beside four single-target runs, vipsthumbnail and ImageMagick, on baseline and
@@ -54,21 +57,23 @@
 #   BENCH_FONT      font family of the text watermark (default WenQuanYi Micro Hei)
 #   IM_CONVERT      ImageMagick's convert (default: convert-im6.q16 if present, else convert)
 #   BENCH_RESULTS   where the report goes (default bench/RESULTS.md)
+#   FLOOR_MEMORY_CAP zamo-batch's --memory for the floor section's capped run (default 150 MB)
 #   FTP_PYTHON      the Python with pyftpdlib that serves FTP for --upload (default
 #                   /usr/bin/python3, Debian's, where python3-pyftpdlib goes)
 #
 # Needs hyperfine, vips, vipsheader, vipsthumbnail, convert, gm, fc-match, python3
-# and GNU time (/usr/bin/time), and for --upload curl, lftp and python3-pyftpdlib,
+# and GNU time (/usr/bin/time), for --upload curl, lftp and python3-pyftpdlib, for
+# --floor djpeg, cjpeg and the mate-backgrounds photos,
 # all installed by scripts/install-deps.sh. The corpus is made once in
 # bench/corpus/ and reused; outputs and logs go to bench/out/.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload preview viewer targets)
+all=(compare blur full-job window upload preview viewer floor targets)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --targets) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --floor | --targets) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;

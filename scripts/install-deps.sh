@@ -33,6 +33,8 @@ packages=(
   # benchmarks: the tools a user would pick instead, and the timers
   libbenchmark-dev hyperfine imagemagick graphicsmagick time
   curl lftp
+  # the floor benchmark: libjpeg-turbo's own djpeg and cjpeg, and free photos for its corpus
+  libjpeg-turbo-progs mate-backgrounds
   # running zamo-batch over many machines: GNU parallel, which the shard test runs too
   parallel
 )

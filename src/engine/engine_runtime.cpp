@@ -1,5 +1,6 @@
 #include "engine/engine_runtime.h"
 
+#include <malloc.h>
 #include <vips/vips8>
 
 #include <algorithm>
@@ -7,10 +8,22 @@
 
 namespace zamo {
 
+namespace {
+
+// Big blocks (a progressive JPEG's coefficient planes, decoded rows) go back
+// to the system when freed. By default glibc raises this threshold after the
+// first big block is freed, and the next pictures' planes then come from the
+// workers' arenas, which fragment and keep their memory: a run's peak grows
+// picture by picture to twice what two pictures at once need.
+constexpr int kMmapThreshold = 1 << 20;
+
+}  // namespace
+
 bool StartEngine(const char* argv0, int threadsPerPicture) {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [argv0] {
+        mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
         if (VIPS_INIT(argv0 ? argv0 : "zamo") != 0) return;
         // Every loader off, then back on only the ones we trust with any file.
         vips_operation_block_set("VipsForeignLoad", TRUE);
