@@ -142,4 +142,12 @@ QString EncodedSizeText(const EncodedSize& size) {
     return text;
 }
 
+std::optional<QPoint> BesideWindow(QRect window, QSize dialog, QRect screen) {
+    if (dialog.height() > screen.height()) return std::nullopt;
+    const int top = std::clamp(window.top(), screen.top(), screen.bottom() + 1 - dialog.height());
+    if (window.right() + dialog.width() <= screen.right()) return QPoint(window.right() + 1, top);
+    if (window.left() - dialog.width() >= screen.left()) return QPoint(window.left() - dialog.width(), top);
+    return std::nullopt;
+}
+
 }  // namespace zamo

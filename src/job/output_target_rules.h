@@ -4,6 +4,9 @@
 // a target's keys (checked by the job's field table, as a job file is), which
 // target the preview shows, and what the size figure beside it says.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -69,5 +72,11 @@ struct EncodedSize {
 QString EncodedSizeText(const EncodedSize& size);
 // Bytes as KB of 1024 bytes, one decimal.
 QString KilobyteText(std::size_t bytes);
+
+// Where the dialog (its frame `dialog` in size) goes so that the window's
+// preview stays in sight while targets are edited: beside `window` (its frame)
+// on the right, else on the left, top edges level and kept on `screen`;
+// std::nullopt when neither side has room.
+std::optional<QPoint> BesideWindow(QRect window, QSize dialog, QRect screen);
 
 }  // namespace zamo

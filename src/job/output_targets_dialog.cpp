@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+
+#include <algorithm>
 
 #include "batch/output_targets.h"
 #include "engine/fit_geometry.h"
@@ -68,7 +71,18 @@ void OutputTargetsDialog::BuildControls() {
     lstTargets_->setSelectionMode(QAbstractItemView::SingleSelection);
     lstTargets_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstTargets_->verticalHeader()->setVisible(false);
+    // Columns follow their texts; the table is wide enough for a target's usual ones.
+    lstTargets_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     lstTargets_->horizontalHeader()->setStretchLastSection(true);
+    const TargetRow widest{QStringLiteral("16383×16383"), QStringLiteral("裁剪"),   QStringLiteral("AVIF"),
+                           QStringLiteral("100"),          QStringLiteral("99999 KB"), QStringLiteral("不锐化"),
+                           QStringLiteral("target10")};
+    int tableWidth = 2 * lstTargets_->frameWidth() + lstTargets_->verticalScrollBar()->sizeHint().width();
+    const QStringList titles = TargetColumnTitles(), samples = RowTexts(widest);
+    for (int c = 0; c < titles.size(); ++c)
+        tableWidth += std::max(lstTargets_->horizontalHeader()->fontMetrics().horizontalAdvance(titles[c]),
+                               lstTargets_->fontMetrics().horizontalAdvance(samples[c])) + 16;
+    lstTargets_->setMinimumWidth(tableWidth);
     lstTargets_->setMinimumHeight(lstTargets_->fontMetrics().height() * 8);
     cmdAddTarget_ = Named(new QPushButton(QStringLiteral("添加"), this), "cmdAddTarget");
     cmdDelTarget_ = Named(new QPushButton(QStringLiteral("删除"), this), "cmdDelTarget");
@@ -235,7 +249,6 @@ void OutputTargetsDialog::ShowTargets(int select) {
     filling_ = true;
     lstTargets_->setRowCount(int(draft_.targets.size()));
     for (int i = 0; i < int(draft_.targets.size()); ++i) ShowRow(i);
-    lstTargets_->resizeColumnsToContents();
     lstTargets_->clearSelection();
     if (select >= 0) lstTargets_->selectRow(select);
     filling_ = false;
@@ -271,11 +284,13 @@ void OutputTargetsDialog::ShowChosen() {
         const JobSettings shown = PreviewJob(draft_, index);
         txtFolder_->setText(TargetValueText(draft_, index, kTargetFolderKey));
         cmbTargetSize_->setCurrentIndex(shown.sizeMode);
-        txtTargetW_->setText(TargetValueText(draft_, index, "width"));
-        txtTargetH_->setText(TargetValueText(draft_, index, "height"));
+        // A box the preset fixes shows the preset's size, as the job panel's boxes do.
         const auto preset = SizePresetFor(shown.sizeMode);
-        txtTargetW_->setEnabled(preset && preset->widthEnabled);
-        txtTargetH_->setEnabled(preset && preset->heightEnabled);
+        const bool widthFree = preset && preset->widthEnabled, heightFree = preset && preset->heightEnabled;
+        txtTargetW_->setText(widthFree || !preset ? TargetValueText(draft_, index, "width") : preset->width);
+        txtTargetH_->setText(heightFree || !preset ? TargetValueText(draft_, index, "height") : preset->height);
+        txtTargetW_->setEnabled(widthFree);
+        txtTargetH_->setEnabled(heightFree);
         chkCrop_->setChecked(shown.cropToFit);
         chkCrop_->setEnabled(ModeMayCrop(shown.sizeMode));
         cmbTargetFormat_->setCurrentText(QString::fromStdString(shown.outputFormat));

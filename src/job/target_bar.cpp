@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "job/output_target_rules.h"
@@ -67,9 +68,17 @@ void TargetBar::OpenDialog() {
     connect(&dialog, &OutputTargetsDialog::draftChanged, this, [&] {
         if (dialog.chosenTarget() >= 0) preview_.SetChosenTarget(dialog.chosenTarget());
         model_.Replace(dialog.draft(), JobChange::Targets);
+        ShowTargets();  // a row chosen without an edit leaves the model as it was
     });
     connect(&preview_, &PreviewPanel::sizeTextChanged, &dialog, &OutputTargetsDialog::ShowSizeText);
     dialog.ShowSizeText(preview_.sizeText());
+    dialog.adjustSize();
+    QWidget* window = bar_->window();
+    if (const QScreen* screen = window->screen()) {
+        const QSize frame = dialog.frameGeometry().size();
+        if (const auto at = BesideWindow(window->frameGeometry(), frame, screen->availableGeometry()))
+            dialog.move(*at);
+    }
     if (dialog.exec() == QDialog::Accepted) {
         model_.Replace(dialog.draft(), JobChange::Targets);
     } else {

@@ -164,5 +164,21 @@ TEST(OutputTargetRules, TheSizeFigureSaysWhatARunWouldWrite) {
     for (const Case& c : cases) EXPECT_EQ(EncodedSizeText(c.size).toStdString(), c.text);
 }
 
+TEST(OutputTargetRules, TheDialogGoesBesideTheWindowWhereTheScreenHasRoom) {
+    const QRect screen(0, 0, 1280, 900);
+    struct Case {
+        QRect window;
+        QSize dialog;
+        std::optional<QPoint> at;
+    } cases[] = {
+        {{0, 0, 725, 550}, {420, 480}, QPoint(725, 0)},        // right of it
+        {{600, 100, 600, 500}, {420, 480}, QPoint(180, 100)},  // no room on the right: left of it
+        {{0, 600, 725, 300}, {420, 480}, QPoint(725, 420)},    // kept on the screen
+        {{0, 0, 1280, 900}, {420, 480}, std::nullopt},         // maximised: where it opens
+        {{0, 0, 725, 550}, {420, 1000}, std::nullopt},         // taller than the screen
+    };
+    for (const Case& c : cases) EXPECT_EQ(BesideWindow(c.window, c.dialog, screen), c.at) << c.window.x();
+}
+
 }  // namespace
 }  // namespace zamo

@@ -61,6 +61,8 @@ private Q_SLOTS:
         QCOMPARE(Child<QLineEdit>(d, "txtFolder")->text(), QString("list"));
         QCOMPARE(Child<QComboBox>(d, "cmbTargetSize")->currentIndex(), 1);
         QVERIFY2(!Child<QLineEdit>(d, "txtTargetW")->isEnabled(), "a shop preset fixes the size");
+        QCOMPARE(Child<QLineEdit>(d, "txtTargetW")->text(), QString("310"));
+        QCOMPARE(Child<QLineEdit>(d, "txtTargetH")->text(), QString("310"));
         QCOMPARE(Child<QComboBox>(d, "cmbTargetFormat")->currentText(), QString("PNG"));
         QVERIFY(!Child<QLineEdit>(d, "txtQuality")->isEnabled());
 
@@ -90,7 +92,13 @@ private Q_SLOTS:
         QSignalSpy changed(&d, &OutputTargetsDialog::draftChanged);
         Type(Child<QLineEdit>(d, "txtTargetW"), "1000");
         QCOMPARE(PreviewJobWidth(d), 1000.0f);
-        QCOMPARE(Child<QTableWidget>(d, "lstTargets")->item(0, 0)->text(), QString("1000×800"));
+        auto* table = Child<QTableWidget>(d, "lstTargets");
+        QCOMPARE(table->item(0, 0)->text(), QString("1000×800"));
+        // Each cell shows its whole text after the edit.
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int c = 0; c < table->columnCount(); ++c)
+                QVERIFY2(table->columnWidth(c) >= table->fontMetrics().horizontalAdvance(table->item(row, c)->text()),
+                         qPrintable(table->item(row, c)->text()));
         QVERIFY(!changed.isEmpty());
 
         Type(Child<QLineEdit>(d, "txtTargetW"), "abc");

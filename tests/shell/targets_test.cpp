@@ -133,9 +133,11 @@ private Q_SLOTS:
         const QRect fullPreview = w->preview().box()->geometry();
 
         // In the dialog: two targets; the preview follows the row being edited.
-        bool customShown = false, logoShown = false, dialogFigure = false;
+        bool customShown = false, logoShown = false, dialogFigure = false, rowChosen = false;
         WhenOpen<OutputTargetsDialog>([&](OutputTargetsDialog* d) {
             Child<QPushButton>(d, "cmdAddTarget")->click();
+            Child<QPushButton>(d, "cmdAddTarget")->click();  // a copy of the job: limited width
+            Child<QTableWidget>(d, "lstTargets")->selectRow(0);
             Child<QComboBox>(d, "cmbTargetSize")->setCurrentIndex(kCustomSize);
             Type(Child<QLineEdit>(d, "txtTargetW"), "320");
             Type(Child<QLineEdit>(d, "txtTargetH"), "320");
@@ -145,6 +147,10 @@ private Q_SLOTS:
                 return !w->preview().sizeText().isEmpty() &&
                        Child<QLabel>(d, "lblSize")->text() == w->preview().sizeText();
             }, 20000);
+            // Choosing a row without editing it shows that target, in the strip too.
+            Child<QTableWidget>(d, "lstTargets")->selectRow(1);
+            rowChosen = ShowsSize(*w, {500, 375}) && Child<QComboBox>(w.get(), "cmbTarget")->currentIndex() == 1;
+            Child<QTableWidget>(d, "lstTargets")->selectRow(0);
             Child<QPushButton>(d, "cmdAddTarget")->click();
             Child<QComboBox>(d, "cmbTargetSize")->setCurrentIndex(kShopLogo100);
             Child<QComboBox>(d, "cmbTargetFormat")->setCurrentText("PNG");
@@ -154,21 +160,24 @@ private Q_SLOTS:
         w->action("mTargets")->trigger();
         QVERIFY(customShown);
         QVERIFY(dialogFigure);
+        QVERIFY(rowChosen);
         QVERIFY(logoShown);
         const JobSettings job = w->job();
-        QCOMPARE(int(job.targets.size()), 2);
+        QCOMPARE(int(job.targets.size()), 3);
         QCOMPARE(job.targets[0].folder, std::string("main"));
         QCOMPARE(job.targets[1].folder, std::string("target2"));
-        QCOMPARE(PreviewJob(job, 1).outputFormat, std::string("PNG"));
+        QCOMPARE(job.targets[2].folder, std::string("target3"));
+        QCOMPARE(PreviewJob(job, 2).outputFormat, std::string("PNG"));
 
-        // The strip under the preview: both targets, the last one chosen, its figure.
+        // The strip under the preview: every target, the last one chosen, its figure.
         QVERIFY(bar->isVisible());
         auto* choice = Child<QComboBox>(w.get(), "cmbTarget");
         auto* figure = Child<QLabel>(w.get(), "lblKB");
-        QCOMPARE(choice->count(), 2);
-        QCOMPARE(choice->currentIndex(), 1);
+        QCOMPARE(choice->count(), 3);
+        QCOMPARE(choice->currentIndex(), 2);
         QCOMPARE(choice->itemText(0), QString("1. main (320×320 JPG)"));
-        QVERIFY2(ShowsText(figure, ExpectedSizeText(job, 1, picture)), qPrintable(figure->text()));
+        QCOMPARE(choice->itemText(2), QString("3. target3 (100×100 PNG)"));
+        QVERIFY2(ShowsText(figure, ExpectedSizeText(job, 2, picture)), qPrintable(figure->text()));
 
         // Choosing the other target shows it with its own figure.
         choice->setCurrentIndex(0);
@@ -202,8 +211,7 @@ private Q_SLOTS:
         const JobSettings before = w->job();
         bool barHidden = false;
         WhenOpen<OutputTargetsDialog>([&](OutputTargetsDialog* d) {
-            Child<QPushButton>(d, "cmdDelTarget")->click();
-            Child<QPushButton>(d, "cmdDelTarget")->click();
+            for (int i = 0; i < 3; ++i) Child<QPushButton>(d, "cmdDelTarget")->click();
             barHidden = QTest::qWaitFor([&] { return !bar->isVisible(); }, 5000);
             Child<QPushButton>(d, "cmdNO")->click();
         });
