@@ -95,7 +95,9 @@ void PreviewRenderer::Measure(quint64 number, const JobSettings& job, const vips
     size.maxKB = job.maxKB;
     size.format = job.outputFormat;
     try {
-        Result<BudgetedEncoding> encoding = EncodeRendered(job, canvas);
+        // A newer request makes this figure worthless: the search stops at its next encoding.
+        Result<BudgetedEncoding> encoding = EncodeRendered(job, canvas, [this] { return Superseded(); });
+        if (Superseded()) return;
         if (!encoding) {
             size.error = encoding.error().description;
         } else {
