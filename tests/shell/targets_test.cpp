@@ -254,12 +254,20 @@ private Q_SLOTS:
         const QString windowOut = dir_.filePath("window-out"), batchOut = dir_.filePath("batch-out");
         second->SetOutputFolder(windowOut);
         second->listPanel().AppendAll({a, b});
+        // The preview follows the chosen target during the run too.
+        Child<QComboBox>(second.get(), "cmbTarget")->setCurrentIndex(2);
         QSignalSpy finished(second.get(), &MainWindow::runFinished);
+        QSignalSpy reported(&second->run(), &BackgroundRun::pictureFinished);
         {
             BoxAnswerer ok(QMessageBox::Ok);
             second->StartRun();
             QVERIFY(finished.wait(120000));
             QCOMPARE(ok.texts, QStringList());
+        }
+        QCOMPARE(reported.size(), 2);
+        for (const QList<QVariant>& picture : reported) {
+            QVERIFY2(picture.at(3).toString().startsWith(windowOut + "/thumb/small/"), qPrintable(picture.at(3).toString()));
+            QVERIFY(picture.at(4).toBool());
         }
         QProcess batch;
         batch.start(ZAMO_BATCH_PATH, {"--quiet", "--job", saved, "--out", batchOut, a, b});
