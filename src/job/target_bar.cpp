@@ -20,7 +20,9 @@ TargetBar::TargetBar(JobModel& model, PreviewPanel& preview, QWidget* frame, QOb
     auto* caption = new QLabel(QStringLiteral("预览规格:"), bar_);
     cmbTarget_ = new QComboBox(bar_);
     cmbTarget_->setObjectName(QStringLiteral("cmbTarget"));
-    cmbTarget_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A long folder name must not push the size figure out of the strip.
+    cmbTarget_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbTarget_->setMinimumContentsLength(24);
     lblKB_ = new QLabel(bar_);
     lblKB_->setObjectName(QStringLiteral("lblKB"));
     auto* row = new QHBoxLayout(bar_);
@@ -41,7 +43,10 @@ TargetBar::TargetBar(JobModel& model, PreviewPanel& preview, QWidget* frame, QOb
     connect(cmbTarget_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) preview_.SetChosenTarget(index);
     });
-    connect(&preview_, &PreviewPanel::sizeTextChanged, lblKB_, &QLabel::setText);
+    connect(&preview_, &PreviewPanel::sizeTextChanged, this, [this](const QString& text) {
+        lblKB_->setText(text);
+        lblKB_->setToolTip(text);  // whole, should a narrow window cut it
+    });
     connect(&model_, &JobModel::changed, this, &TargetBar::ShowTargets);
 }
 
