@@ -41,19 +41,18 @@ namespace {
 
 constexpr std::size_t kKilobyte = 1024;
 
-bool HasQuality(const std::string& format) {
-    const std::string lower = ToLowerAscii(format);
-    return lower == "jpg" || lower == "webp" || lower == "avif";
-}
-
 std::string KilobytesText(std::size_t bytes) { return std::to_string((bytes + kKilobyte - 1) / kKilobyte) + "KB"; }
 
 }  // namespace
 
-Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VImage& canvas) {
+Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VImage& canvas,
+                                        const std::function<bool()>& stop) {
     const std::size_t budget = std::size_t(job.maxKB) * kKilobyte;
-    auto encode = [&](int quality) { return EncodeToMemory(canvas, job.outputFormat, quality, job.maxKB > 0); };
-    if (job.maxKB > 0 && HasQuality(job.outputFormat)) return EncodeWithinBudget(encode, job.jpegQuality, budget);
+    auto encode = [&](int quality) -> Result<std::vector<std::uint8_t>> {
+        if (stop && stop()) return SaveError("已停止");
+        return EncodeToMemory(canvas, job.outputFormat, quality, job.maxKB > 0);
+    };
+    if (job.maxKB > 0 && FormatHasQuality(job.outputFormat)) return EncodeWithinBudget(encode, job.jpegQuality, budget);
     Result<std::vector<std::uint8_t>> bytes = encode(job.jpegQuality);
     if (!bytes) return bytes.error();
     BudgetedEncoding encoding{{}, job.jpegQuality, 1, bytes.value().size()};

@@ -2,6 +2,7 @@
 // One picture of a job, from source file to output file: the same steps for
 // the live preview and for a run.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,8 +37,11 @@ std::string OutputPath(const JobSettings& job, const std::string& sourcePath, in
 // The output file of a rendered picture in the job's format, within the
 // job's budget (maxKB) when it has one: for JPG, WEBP and AVIF the highest
 // quality up to the job's that fits, PNG at its strongest compression, other
-// formats as they come. When nothing fits, `bytes` is empty.
-Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VImage& canvas);
+// formats as they come. When nothing fits, `bytes` is empty. When `stop`
+// answers true before an encoding, the search ends with an error instead (the
+// live preview gives up a figure nobody waits for any more).
+Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VImage& canvas,
+                                        const std::function<bool()>& stop = {});
 
 // The error of an output that does not fit the job's budget.
 EngineError OverBudgetError(const JobSettings& job, const BudgetedEncoding& encoding);

@@ -19,6 +19,9 @@ namespace zamo {
 // keeps its meaning: new formats go at the end.
 inline constexpr const char* kOutputFormats[] = {"JPG", "PNG", "GIF", "TIFF", "BMP", "WEBP", "AVIF"};
 
+// Whether the format's files follow a quality (JPG, WEBP, AVIF).
+bool FormatHasQuality(const std::string& format);
+
 // JPG (quality 0..100, 4:2:0), PNG, GIF, uncompressed 24-bit TIFF, WEBP or
 // AVIF (quality 0..100); the format name is matched without case.
 std::optional<EngineError> SaveWithEncoder(const vips::VImage& canvas, const std::string& path,

@@ -21,6 +21,7 @@ enum class JobChange {
     Placement,  // watermark places and the start point
     Effects,    // rotation, colours, blur
     Output,     // folder, format, names, upload: nothing the preview shows
+    Targets,    // the output targets: the preview may show one of them
     All,        // a whole job replaced
 };
 

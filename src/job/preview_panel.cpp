@@ -13,6 +13,7 @@
 
 #include "batch/error_log.h"
 #include "job/job_panel_rules.h"
+#include "job/output_target_rules.h"
 #include "platform/twips.h"
 
 namespace zamo {
@@ -45,8 +46,11 @@ PreviewPanel::PreviewPanel(JobModel& model, QWidget* frame, QObject* parent) : Q
     image_->installEventFilter(this);
     box_->installEventFilter(this);
     connect(&renderer_, &PreviewRenderer::rendered, this, &PreviewPanel::OnRendered);
+    connect(&renderer_, &PreviewRenderer::measured, this,
+            [this](quint64, const EncodedSize& size) { SetSizeText(EncodedSizeText(size)); });
     connect(&model_, &JobModel::changed, this, [this](JobChange what) {
-        if (ChangesPicture(what)) Refresh();
+        // With targets the size figure follows the output settings too.
+        if (ChangesPicture(what) || !model_.job().targets.empty()) Refresh();
     });
 
     liveOn_ = MakeAction("mShowOn");
@@ -99,11 +103,26 @@ void PreviewPanel::Refresh() {
 
 void PreviewPanel::Render() {
     if (livePreviewOff_ || path_.isEmpty()) return;
-    renderer_.Request(model_.job(), path_.toStdString());
+    const JobSettings& job = model_.job();
+    if (job.targets.empty()) SetSizeText({});
+    renderer_.Request(PreviewJob(job, chosenTarget_), path_.toStdString(), !job.targets.empty());
+}
+
+void PreviewPanel::SetChosenTarget(int index) {
+    if (index == chosenTarget_) return;
+    chosenTarget_ = index;
+    if (!model_.job().targets.empty()) Refresh();
+}
+
+void PreviewPanel::SetSizeText(const QString& text) {
+    if (text == sizeText_) return;
+    sizeText_ = text;
+    Q_EMIT sizeTextChanged(text);
 }
 
 void PreviewPanel::Clear() {
     path_.clear();
+    SetSizeText({});
     picture_ = QImage();
     image_->clear();
     image_->setVisible(false);
@@ -119,6 +138,7 @@ void PreviewPanel::OnRendered(const PreviewPicture& result) {
         image_->clear();
         image_->setVisible(false);
         handle_->setVisible(false);
+        SetSizeText({});
         Q_EMIT tipRequested(PreviewFailureTip(*result.error));
         Q_EMIT pictureShown(true);
         if (had) Q_EMIT hasPictureChanged(false);

@@ -48,6 +48,13 @@ public:
     void Clear();
     const PreviewRenderer& renderer() const { return renderer_; }
 
+    // The output target the preview shows (see ShownTarget); with targets the
+    // size of the file a run would write is measured after each picture.
+    void SetChosenTarget(int index);
+    int chosenTarget() const { return chosenTarget_; }
+    // The figure beside the preview; empty while none is known.
+    const QString& sizeText() const { return sizeText_; }
+
     bool livePreviewOff() const { return livePreviewOff_; }
     void SetLivePreviewOff(bool off);
 
@@ -64,6 +71,7 @@ Q_SIGNALS:
     void fullScreenRequested();
     // An arrow key without placement: the list steps (-1 or 1).
     void stepRequested(int step);
+    void sizeTextChanged(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +80,7 @@ private:
     QAction* MakeAction(const char* name);
     void Render();
     void OnRendered(const PreviewPicture& picture);
+    void SetSizeText(const QString& text);
     void Layout();
     void PlaceHandle();
     void OfferHandle();
@@ -94,6 +103,8 @@ private:
     QImage picture_;
     bool livePreviewOff_ = false;
     bool renderQueued_ = false;
+    int chosenTarget_ = 0;
+    QString sizeText_;
 };
 
 }  // namespace zamo

@@ -8,6 +8,7 @@ namespace zamo {
 
 PreviewRenderer::PreviewRenderer(QObject* parent) : QObject(parent) {
     qRegisterMetaType<PreviewPicture>();
+    qRegisterMetaType<EncodedSize>();
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -21,9 +22,9 @@ PreviewRenderer::~PreviewRenderer() {
     worker_.join();
 }
 
-quint64 PreviewRenderer::Request(const JobSettings& job, const std::string& path) {
+quint64 PreviewRenderer::Request(const JobSettings& job, const std::string& path, bool measure) {
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.emplace(job, path);
+    pending_.emplace(Pending{job, path, measure});
     wake_.notify_one();
     return ++latest_;
 }
@@ -35,7 +36,7 @@ quint64 PreviewRenderer::latest() const {
 
 void PreviewRenderer::Work() {
     for (;;) {
-        std::pair<JobSettings, std::string> request;
+        Pending request;
         quint64 number = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -48,19 +49,20 @@ void PreviewRenderer::Work() {
 
         PreviewPicture picture;
         picture.request = number;
-        picture.path = request.second;
+        picture.path = request.path;
         ++renders_;
+        std::optional<vips::VImage> canvas;
         // Nothing may leave a worker: an allocation that fails is this picture's error.
         try {
-            Result<Rendered> result = RenderPicture(request.first, request.second, &decoded_);
+            Result<Rendered> result = RenderPicture(request.job, request.path, &decoded_);
             if (!result) {
                 picture.error = result.error();
             } else {
-                const vips::VImage& canvas = result.value().canvas;
+                canvas = result.value().canvas;
                 std::size_t size = 0;
-                void* bytes = canvas.write_to_memory(&size);
-                picture.width = canvas.width();
-                picture.height = canvas.height();
+                void* bytes = canvas->write_to_memory(&size);
+                picture.width = canvas->width();
+                picture.height = canvas->height();
                 picture.rgb.assign(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + size);
                 g_free(bytes);
                 picture.layerErrors = result.value().layerErrors;
@@ -68,16 +70,49 @@ void PreviewRenderer::Work() {
         } catch (const std::exception&) {
             // vips::VError is one of these; its message stays in the library until cleared.
             vips_error_clear();
+            canvas.reset();
             picture = PreviewPicture();
             picture.request = number;
-            picture.path = request.second;
+            picture.path = request.path;
             picture.error = EngineError{FailedStep::Draw, kOutOfMemory, "预览无法生成"};
         }
         // Delivered only if no newer request came in meanwhile.
         QMetaObject::invokeMethod(this, [this, picture = std::move(picture)] {
             if (picture.request == latest()) Q_EMIT rendered(picture);
         }, Qt::QueuedConnection);
+        if (request.measure && canvas && !Superseded()) Measure(number, request.job, *canvas);
     }
+}
+
+bool PreviewRenderer::Superseded() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return quit_ || pending_.has_value();
+}
+
+// The file a run would write for this picture, within the job's budget.
+void PreviewRenderer::Measure(quint64 number, const JobSettings& job, const vips::VImage& canvas) {
+    EncodedSize size;
+    size.maxKB = job.maxKB;
+    size.format = job.outputFormat;
+    try {
+        // A newer request makes this figure worthless: the search stops at its next encoding.
+        Result<BudgetedEncoding> encoding = EncodeRendered(job, canvas, [this] { return Superseded(); });
+        if (Superseded()) return;
+        if (!encoding) {
+            size.error = encoding.error().description;
+        } else {
+            size.fits = encoding.value().fits();
+            size.bytes = encoding.value().bytes.size();
+            size.quality = encoding.value().quality;
+            size.smallestBytes = encoding.value().smallestBytes;
+        }
+    } catch (const std::exception&) {
+        vips_error_clear();
+        size.error = "内存不足";
+    }
+    QMetaObject::invokeMethod(this, [this, number, size = std::move(size)] {
+        if (number == latest()) Q_EMIT measured(number, size);
+    }, Qt::QueuedConnection);
 }
 
 }  // namespace zamo

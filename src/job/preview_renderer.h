@@ -19,6 +19,11 @@
 #include "engine/decode_cache.h"
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
+#include "job/output_target_rules.h"
+
+namespace vips {
+class VImage;
+}
 
 namespace zamo {
 
@@ -40,7 +45,9 @@ public:
     ~PreviewRenderer() override;
 
     // Queues a render and returns its number; an older waiting request is dropped.
-    quint64 Request(const JobSettings& job, const std::string& path);
+    // With `measure`, the file a run would write is made after the picture is
+    // delivered, unless a newer request is waiting by then.
+    quint64 Request(const JobSettings& job, const std::string& path, bool measure = false);
 
     // The number of the newest request; results for older ones are not delivered.
     quint64 latest() const;
@@ -50,13 +57,22 @@ public:
 Q_SIGNALS:
     // Delivered on the receiver's thread, only for the newest request.
     void rendered(const zamo::PreviewPicture& picture);
+    // The size of the file for the newest request, after its picture.
+    void measured(quint64 request, const zamo::EncodedSize& size);
 
 private:
     void Work();
+    bool Superseded() const;
+    void Measure(quint64 number, const JobSettings& job, const vips::VImage& canvas);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<std::pair<JobSettings, std::string>> pending_;
+    struct Pending {
+        JobSettings job;
+        std::string path;
+        bool measure = false;
+    };
+    std::optional<Pending> pending_;
     quint64 latest_ = 0;
     std::atomic<quint64> renders_{0};
     bool quit_ = false;
@@ -67,3 +83,4 @@ private:
 }  // namespace zamo
 
 Q_DECLARE_METATYPE(zamo::PreviewPicture)
+Q_DECLARE_METATYPE(zamo::EncodedSize)

@@ -34,7 +34,7 @@ void BackgroundRun::Join() {
 }
 
 bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, int workers,
-                          std::optional<UploadTarget> upload) {
+                          std::optional<UploadTarget> upload, int shownOutput) {
     if (running_) return false;
     Join();
     std::vector<std::string> sources;
@@ -46,8 +46,8 @@ bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, i
     folderUnwritable_ = false;
     running_ = true;
     const std::string folder = job.outputFolder;
-    thread_ = std::thread([this, folder] {
-        run_->Run([this, folder](const BatchProgress& p) {
+    thread_ = std::thread([this, folder, shownOutput] {
+        run_->Run([this, folder, shownOutput](const BatchProgress& p) {
             // A save that failed may mean the whole folder is gone, full or
             // read-only: then every other picture would fail the same way.
             const auto& outputs = p.outcome->outputs;
@@ -57,9 +57,11 @@ bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, i
                 folderUnwritable_ = true;
                 run_->RequestStop();
             }
-            // The first target's file stands for the picture in the preview.
-            const QString output = QString::fromStdString(outputs.front().outputPath);
-            const bool saved = p.outcome->Saved();
+            // The file of the target the preview shows stands for the picture.
+            const OutputOutcome& shown =
+                shownOutput >= 0 && shownOutput < int(outputs.size()) ? outputs[shownOutput] : outputs.front();
+            const QString output = QString::fromStdString(shown.outputPath);
+            const bool saved = shown.saved;
             QMetaObject::invokeMethod(this, [this, p, output, saved] {
                 Q_EMIT pictureFinished(p.index, p.done, p.total, output, saved);
             }, Qt::QueuedConnection);

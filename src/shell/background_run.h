@@ -24,9 +24,10 @@ public:
     ~BackgroundRun() override;  // stops a run in progress and waits for its pictures
 
     // Starts a run unless one is going on; returns false then. With `upload`,
-    // each saved picture is also uploaded there.
+    // each saved picture is also uploaded there. `shownOutput` is the output
+    // (the job's target) whose file pictureFinished reports.
     bool Start(const JobSettings& job, const QStringList& pictures, int workers,
-               std::optional<UploadTarget> upload = std::nullopt);
+               std::optional<UploadTarget> upload = std::nullopt, int shownOutput = 0);
     // The pictures in progress finish; no other starts.
     void RequestStop();
     bool running() const { return running_; }
@@ -44,6 +45,7 @@ public:
     bool outputFolderUnwritable() const { return folderUnwritable_; }
 
 Q_SIGNALS:
+    // `outputPath` and `saved` are those of the shown output.
     void pictureFinished(int index, int done, int total, const QString& outputPath, bool saved);
     void finished();
 

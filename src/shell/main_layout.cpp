@@ -9,7 +9,7 @@ QRect PxRect(double left, double top, double width, double height) {
 
 }  // namespace
 
-MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g) {
+MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g, bool targetBar) {
     // Outer window size, as the resize rules measure it.
     const double W = client.width() * kTwipsPerPixel + g.frameExtraWidth;
     const double H = client.height() * kTwipsPerPixel + g.frameExtraHeight;
@@ -31,12 +31,15 @@ MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g) {
     const double listHeight = frameHeight - 300;
     l.list = PxRect(60, 200, g.frame1Width - 120, listHeight);
     const double previewWidth = frame2Width - 200;
-    l.preview = PxRect(100, 200, previewWidth, listHeight);
+    // The strip takes the bottom of the preview's place, the same width.
+    const double previewHeight = targetBar ? listHeight - g.targetBarHeight : listHeight;
+    l.preview = PxRect(100, 200, previewWidth, previewHeight);
+    if (targetBar) l.targetBar = PxRect(100, 200 + previewHeight + 30, previewWidth, g.targetBarHeight - 30);
 
-    l.rightBar = PxRect(previewWidth - g.frame3Width - 15, -90, g.frame3Width, listHeight + 65);
+    l.rightBar = PxRect(previewWidth - g.frame3Width - 15, -90, g.frame3Width, previewHeight + 65);
     l.topBar = PxRect((previewWidth - g.frame4Width) / 2, -90, g.frame4Width, g.frame4Height);
-    l.webPanel = PxRect(-30, -30, previewWidth + 280, listHeight + 30);
-    l.noteBox = PxRect(200, listHeight - 600, previewWidth - 400, 330);
+    l.webPanel = PxRect(-30, -30, previewWidth + 280, previewHeight + 30);
+    l.noteBox = PxRect(200, previewHeight - 600, previewWidth - 400, 330);
     return l;
 }
 

@@ -21,6 +21,7 @@ struct DesignGeometry {
     int promoWidth = 1800;
     int frame3Width = 1500;
     int frame4Width = 5400, frame4Height = 420;
+    int targetBarHeight = 390;  // the strip under the preview while the job has output targets
     // The window frame around the client area (borders, caption, menu bar).
     int frameExtraWidth = 240, frameExtraHeight = 870;
 };
@@ -28,10 +29,12 @@ struct DesignGeometry {
 struct MainLayout {
     bool statusPanelVisible = true;  // also decides whether the web panel may show
     QRect statusPanel, frame1, frame2, tipLine, promoLink, list, preview, rightBar, topBar, webPanel, noteBox;
+    QRect targetBar;  // empty without the strip
 };
 
 // `client` is the main window's client size in pixels; rectangles are in
-// pixels, the list and preview ones relative to their frames.
-MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g = {});
+// pixels, the list and preview ones relative to their frames. With
+// `targetBar` the preview leaves room under it for the output targets' strip.
+MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g = {}, bool targetBar = false);
 
 }  // namespace zamo

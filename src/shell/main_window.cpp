@@ -30,6 +30,7 @@
 #include "shell/menu_table.h"
 #include "shell/options_dialog.h"
 #include "job/preview_panel.h"
+#include "job/target_bar.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/skins.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     frame4_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame4"), {0, -90, geometry_.frame4Width, geometry_.frame4Height});
     frame3_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame3"), {0, -90, geometry_.frame3Width, 5100});
     preview_->SetToolBars(frame3_, frame4_);
+    targetBar_ = new TargetBar(model_, *preview_, frame2_, this);
     jobPanel_ = new JobPanel(model_, store_, programFolder_,
                              {panels_[1], panels_[2], panels_[3], panels_[5], frame3_, frame4_, picImg_}, this);
     listPanel_ = new ListPanel(QDir(WorkingRoot(programFolder_)).filePath(QStringLiteral("user")),
@@ -72,7 +74,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     web_->setOpenLinks(false);
     BuildRunPanel();
 
-    BuildMenus(jobPanel_->actions() + listPanel_->actions() + preview_->actions());
+    BuildMenus(jobPanel_->actions() + listPanel_->actions() + preview_->actions() + targetBar_->actions());
     listPanel_->SetContextMenu(contextMenu(QStringLiteral("mLst")));
     preview_->SetContextMenu(contextMenu(QStringLiteral("mImgOpt")));
     ConnectCommands();
@@ -231,7 +233,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::Relayout() {
-    const MainLayout l = ComputeMainLayout(centralWidget()->size(), geometry_);
+    const MainLayout l = ComputeMainLayout(centralWidget()->size(), geometry_, targetBar_->wanted());
     panels_[5]->setGeometry(l.statusPanel);
     panels_[5]->setVisible(l.statusPanelVisible);
     if (!l.statusPanelVisible) {
@@ -248,6 +250,7 @@ void MainWindow::Relayout() {
     frame3_->setGeometry(l.rightBar);
     frame4_->setGeometry(l.topBar);
     web_->setGeometry(l.webPanel);
+    targetBar_->widget()->setGeometry(l.targetBar);
     listPanel_->noteBox()->setGeometry(l.noteBox);
 }
 

@@ -38,6 +38,7 @@ class JobPanel;
 class ListPanel;
 class PreviewPanel;
 class SettingsStore;
+class TargetBar;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -82,6 +83,7 @@ public:
     ListPanel& listPanel() { return *listPanel_; }
     PreviewPanel& preview() { return *preview_; }
     JobPanel& jobPanel() { return *jobPanel_; }
+    TargetBar& targetBar() { return *targetBar_; }
 
     // The full-screen viewer; the window hides while it is open.
     void OpenViewer(ViewerSource source, ViewerMode mode);
@@ -147,6 +149,7 @@ private:
     ListPanel* listPanel_ = nullptr;
     JobPanel* jobPanel_ = nullptr;
     PreviewPanel* preview_ = nullptr;
+    TargetBar* targetBar_ = nullptr;
     bool runUploads_ = false;
     bool previewFailed_ = false;  // the preview's last render failed
     std::vector<std::string> runNotes_;  // the list's notes when the run started, by position

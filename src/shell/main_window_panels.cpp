@@ -17,6 +17,7 @@
 #include "list/picture_info.h"
 #include "shell/main_window.h"
 #include "job/preview_panel.h"
+#include "job/target_bar.h"
 #include "platform/program_folder.h"
 #include "shell/choosers.h"
 
@@ -32,6 +33,9 @@ void MainWindow::ConnectPanels() {
     connect(listPanel_, &ListPanel::tipRequested, this, tip);
     connect(jobPanel_, &JobPanel::tipRequested, this, tip);
     connect(preview_, &PreviewPanel::tipRequested, this, tip);
+    connect(targetBar_, &TargetBar::tipRequested, this, tip);
+    // The strip under the preview comes and goes with the targets.
+    connect(targetBar_, &TargetBar::wantedChanged, this, &MainWindow::Relayout);
 
     connect(listPanel_, &ListPanel::noticeRequested, this, &MainWindow::ShowNotice);
     connect(listPanel_, &ListPanel::webPanelRequested, this, &MainWindow::ShowWebPanel);

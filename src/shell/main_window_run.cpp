@@ -20,6 +20,7 @@
 #include "batch/error_log.h"
 #include "job/job_panel_rules.h"
 #include "job/job_panel.h"
+#include "job/output_target_rules.h"
 #include "job/preview_panel.h"
 #include "list/list_panel.h"
 #include "shell/main_window.h"
@@ -73,7 +74,9 @@ void MainWindow::StartRun() {
     std::optional<UploadTarget> upload;
     if (runUploads_) upload = UploadTarget{upload_.account(), upload_.options()};
     QDir().mkpath(state.outputFolder);
-    run_.Start(CurrentJob(), pictures, QThread::idealThreadCount(), upload);
+    const JobSettings job = CurrentJob();
+    run_.Start(job, pictures, QThread::idealThreadCount(), upload,
+               std::max(0, ShownTarget(job, preview_->chosenTarget())));
 }
 
 // What a refused start opens so the user can mend it.

@@ -69,6 +69,7 @@ std::vector<MenuRow> BuildMenus() {
         {"mT", "设置(&T)", false,
          {Item("mSetTxt", "文字水印...", "Ctrl+T"), Item("mSetImg", "图片水印...", "Ctrl+P"),
           Item("mTRect", "主图起始点", "Ctrl+S"), Item("mAddURLTxt2", "图片说明"), Sep(Item("mTODir", "输出目录...")),
+          Item("mTargets", "输出规格...", "Ctrl+G"),
           Sep(Checked(Item("mShowOn2", "实时预览开关"))), Item("mTOption", "选项...", "Ctrl+O"),
           Sep(Item("mSaveJob", "保存任务...")), Item("mLoadJob", "载入任务...")}},
         {"mN", "网络(&N)", false,

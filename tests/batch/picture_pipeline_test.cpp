@@ -96,5 +96,24 @@ TEST_F(PicturePipelineTest, OutputPathsFollowTheNamingRules) {
     EXPECT_EQ(OutputPath(job, "/in/shoe.jpg", 3), "/out/Zamo_0003.bmp");
 }
 
+TEST_F(PicturePipelineTest, ABudgetSearchStopsWhenAskedBeforeItsNextEncoding) {
+    // Noise keeps files large, so a 1 KB budget makes the search go on.
+    auto band = [] { return vips::VImage::gaussnoise(200, 200, vips::VImage::option()->set("sigma", 60.0)); };
+    const vips::VImage noise = vips::VImage::bandjoin({band(), band(), band()}).cast(VIPS_FORMAT_UCHAR);
+    JobSettings job;
+    job.maxKB = 1;
+    const Result<BudgetedEncoding> whole = EncodeRendered(job, noise, [] { return false; });
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole.value().fits());
+    EXPECT_GT(whole.value().encodes, 2);
+
+    for (int allowed : {0, 2}) {
+        int asked = 0;
+        const Result<BudgetedEncoding> stopped = EncodeRendered(job, noise, [&] { return asked++ >= allowed; });
+        EXPECT_FALSE(stopped) << allowed;
+        EXPECT_EQ(asked, allowed + 1) << "no encoding after the answer";
+    }
+}
+
 }  // namespace
 }  // namespace zamo

@@ -46,6 +46,35 @@ private Q_SLOTS:
         QCOMPARE(int(picture.rgb[2]), 255);  // blue
     }
 
+    // The size figure comes after the picture, for the newest request only,
+    // and only when it is asked for.
+    void theFileSizeIsMeasuredForTheNewestRequest() {
+        PreviewRenderer renderer;
+        QSignalSpy pictures(&renderer, &PreviewRenderer::rendered);
+        QSignalSpy sizes(&renderer, &PreviewRenderer::measured);
+        JobSettings job;
+        job.sizeMode = kOriginalSize;
+        job.outputFormat = "PNG";
+        const std::string path = Picture("measured.png", test::kGreen, 64, 48);
+        renderer.Request(job, path);
+        QTRY_VERIFY_WITH_TIMEOUT(!pictures.isEmpty(), 10000);
+
+        job.maxKB = 50;
+        for (int i = 0; i < 5; ++i) renderer.Request(job, path, true);
+        job.outputFormat = "JPG";
+        const quint64 newest = renderer.Request(job, path, true);
+        // The worker posts in order, so anything stale would have come before the newest.
+        QTRY_VERIFY_WITH_TIMEOUT(!sizes.isEmpty() && sizes.last().at(0).value<quint64>() == newest, 10000);
+        QCOMPARE(sizes.size(), 1);
+        QCOMPARE(sizes.first().at(0).value<quint64>(), newest);
+        const auto size = sizes.first().at(1).value<EncodedSize>();
+        QVERIFY(size.fits);
+        QCOMPARE(size.format, std::string("JPG"));
+        QCOMPARE(size.maxKB, 50);
+        QCOMPARE(size.quality, 80);
+        QVERIFY(size.bytes > 0 && size.bytes <= 50 * 1024);
+    }
+
     void brokenPictureComesBackAsAnError() {
         PreviewRenderer renderer;
         QSignalSpy spy(&renderer, &PreviewRenderer::rendered);
