@@ -78,9 +78,9 @@ BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int worker
     }
 }
 
-void BatchRun::ProcessPicture(int index) {
+void BatchRun::ProcessPicture(int index, RenderCaches& layers) {
     outcomes_[index].processed = true;
-    MakeAndSave(index);
+    MakeAndSave(index, layers);
     if (!upload_) return;
     // Only a file this picture just wrote goes out: any other would be missing
     // or a stale earlier output under a new time stamp.
@@ -105,7 +105,7 @@ void BatchRun::Upload(int index, OutputOutcome& output) {
         outcomes_[index].errorLines.push_back(UploadErrorLine(source, sent));
 }
 
-void BatchRun::MakeAndSave(int index) {
+void BatchRun::MakeAndSave(int index, RenderCaches& layers) {
     PictureOutcome& outcome = outcomes_[index];
     const std::string& source = sources_[index];
     std::vector<const JobSettings*> jobs;
@@ -131,15 +131,15 @@ void BatchRun::MakeAndSave(int index) {
         return;
     }
     for (std::size_t output = 0; output < jobs_.size(); ++output)
-        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value());
+        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value(), layers);
 }
 
-bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedSource& decoded) {
+bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedSource& decoded, RenderCaches& layers) {
     PictureOutcome& outcome = outcomes_[index];
     OutputOutcome& file = outcome.outputs[output];
     const JobSettings& job = jobs_[output].job;
     const std::string source = SourceForLog(sources_[index], file.label);
-    Result<Rendered> rendered = RenderFromSource(job, decoded);
+    Result<Rendered> rendered = RenderFromSource(job, decoded, &layers);
     if (!rendered) {
         outcome.errorLines.push_back(ErrorLogLine(source, rendered.error()));
         return false;
@@ -179,6 +179,7 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     const int total = int(sources_.size());
 
     auto work = [&] {
+        RenderCaches layers;  // the source part stays unused: every picture is decoded once
         for (;;) {
             if (stop_) return;
             const std::size_t c = nextChain++;
@@ -189,7 +190,7 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
                 // (memory that cannot be had, say) is that picture's error line.
                 const auto started = std::chrono::steady_clock::now();
                 try {
-                    ProcessPicture(index);
+                    ProcessPicture(index, layers);
                 } catch (const std::exception& e) {
                     vips_error_clear();
                     outcomes_[index].errorLines.push_back(

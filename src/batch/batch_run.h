@@ -21,6 +21,7 @@
 #include "batch/output_targets.h"
 #include "batch/upload_gate.h"
 #include "batch/upload_page.h"
+#include "engine/decode_cache.h"
 #include "engine/load_and_fit.h"
 
 namespace zamo {
@@ -92,13 +93,15 @@ public:
     int SavedFiles() const;
 
 private:
-    void ProcessPicture(int index);
+    // `layers` keeps a worker's border and watermark pictures decoded from
+    // one picture to the next.
+    void ProcessPicture(int index, RenderCaches& layers);
     // Decodes one picture once within the memory budget and makes each of
     // its outputs from it; an output that could not be made has its error
     // lines and is not saved.
-    void MakeAndSave(int index);
+    void MakeAndSave(int index, RenderCaches& layers);
     // Renders and saves one output of a decoded picture; false when it was not saved.
-    bool SaveOutput(int index, std::size_t output, const DecodedSource& source);
+    bool SaveOutput(int index, std::size_t output, const DecodedSource& source, RenderCaches& layers);
     void Upload(int index, OutputOutcome& output);
 
     std::vector<OutputJob> jobs_;

@@ -179,6 +179,25 @@ TEST_F(TargetRunTest, ATargetWhoseCanvasCannotBeMadeFailsAloneAndTheOthersStillS
     for (std::size_t t : {0u, 2u, 3u}) EXPECT_TRUE(o.outputs[t].saved) << t;
 }
 
+TEST_F(TargetRunTest, EachTargetKeepsItsOwnFrameFromPictureToPicture) {
+    // Opaque frames of one colour each; the worker keeps the last one decoded.
+    const std::string red = src_ / "red.png", blue = src_ / "blue.png";
+    test::Solid(100, 100, test::kRed).bandjoin_const({255}).pngsave(red.c_str());
+    test::Solid(100, 100, test::kBlue).bandjoin_const({255}).pngsave(blue.c_str());
+    JobSettings job = ShopJob();
+    job.targets = {{"red", {{"width", "100"}, {"height", "100"}, {"borderFile", red}}},
+                   {"blue", {{"width", "100"}, {"height", "100"}, {"borderFile", blue}}},
+                   {"none", {{"width", "100"}, {"height", "100"}}}};
+    BatchRun run(job, list_, 1);
+    run.Run();
+    ASSERT_TRUE(run.ErrorLines().empty()) << run.ErrorLines()[0];
+    for (const PictureOutcome& o : run.outcomes()) {
+        EXPECT_TRUE(test::RegionIs(vips::VImage::new_from_file(o.outputs[0].outputPath.c_str()), 10, 10, 80, 80, test::kRed, 12));
+        EXPECT_TRUE(test::RegionIs(vips::VImage::new_from_file(o.outputs[1].outputPath.c_str()), 10, 10, 80, 80, test::kBlue, 12));
+        EXPECT_FALSE(test::RegionIs(vips::VImage::new_from_file(o.outputs[2].outputPath.c_str()), 10, 10, 80, 80, test::kBlue, 12));
+    }
+}
+
 TEST_F(TargetRunTest, RenamingNumbersFollowListOrderInEveryTarget) {
     JobSettings job = ShopJob();
     job.rename = true;
