@@ -70,6 +70,7 @@ BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int worker
     : jobs_(OutputJobs(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
       upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
       outcomes_(sources_.size()) {
+    for (const OutputJob& output : jobs_) outputSettings_.push_back(&output.job);
     for (int i = 0; i < int(sources_.size()); ++i) {
         PictureOutcome& outcome = outcomes_[i];
         outcome.position = i < int(positions.size()) ? positions[i] : i;
@@ -108,24 +109,23 @@ void BatchRun::Upload(int index, OutputOutcome& output) {
 void BatchRun::MakeAndSave(int index, RenderCaches& layers) {
     PictureOutcome& outcome = outcomes_[index];
     const std::string& source = sources_[index];
-    std::vector<const JobSettings*> jobs;
-    for (const OutputJob& output : jobs_) jobs.push_back(&output.job);
     // The memory is held from before the decode until the last file is written.
-    const Result<std::uint64_t> need = PictureMemoryNeed(jobs, source);
-    if (!need) {
-        outcome.errorLines.push_back(ErrorLogLine(source, need.error()));
+    const Result<SourcePlan> plan = PlanSource(outputSettings_, source);
+    if (!plan) {
+        outcome.errorLines.push_back(ErrorLogLine(source, plan.error()));
         return;
     }
-    const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need.value());
+    const std::uint64_t need = plan.value().memoryNeed;
+    const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need);
     if (!memory) {
         const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); };
         outcome.errorLines.push_back(ErrorLogLine(
             source, {FailedStep::Draw, kOutOfMemory,
-                     "处理这张图片需要约" + megabytes(need.value()) + "MB内存,超过了内存上限" +
+                     "处理这张图片需要约" + megabytes(need) + "MB内存,超过了内存上限" +
                          megabytes(memory_.total()) + "MB"}));
         return;
     }
-    const Result<DecodedSource> decoded = DecodeSource(jobs, source);
+    const Result<DecodedSource> decoded = DecodeSource(plan.value(), source);
     if (!decoded) {
         outcome.errorLines.push_back(ErrorLogLine(source, decoded.error()));
         return;

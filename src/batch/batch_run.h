@@ -105,6 +105,7 @@ private:
     void Upload(int index, OutputOutcome& output);
 
     std::vector<OutputJob> jobs_;
+    std::vector<const JobSettings*> outputSettings_;  // each of jobs_'s settings, as the engine takes them
     std::vector<std::string> sources_;
     int workers_;
     std::optional<UploadTarget> upload_;

@@ -141,40 +141,38 @@ Plans PlanJobs(const std::vector<const JobSettings*>& jobs, const PictureHeader&
 
 }  // namespace
 
-Result<std::uint64_t> PictureMemoryNeed(const std::vector<const JobSettings*>& jobs, const std::string& path) {
+Result<SourcePlan> PlanSource(const std::vector<const JobSettings*>& jobs, const std::string& path) {
     Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
     const Plans plans = PlanJobs(jobs, header.value());
     if (plans.made.empty()) return *plans.firstError;
-    const int shrink = plans.Shrink();
+    SourcePlan source{header.value(), plans.Shrink(), jobs.size() > 1, 0};
     // The outputs are made one after another: the largest canvas counts. Its
     // copies through turning, blurring (a 4-byte picture and its copy), each
     // layer and the encoder: 16 bytes a pixel.
     std::uint64_t canvas = 0;
     for (const Planned& p : plans.made)
         canvas = std::max(canvas, std::uint64_t(p.plan.canvasWidth) * std::uint64_t(p.plan.canvasHeight));
-    std::uint64_t need = DecodeMemory(header.value(), shrink) + canvas * 16;
+    source.memoryNeed = DecodeMemory(source.header, source.shrink) + canvas * 16;
     // Several outputs read one decoded picture, held whole at 4 bytes a pixel.
-    if (jobs.size() > 1) need += std::uint64_t(header.value().width / shrink + 1) * (header.value().height / shrink + 1) * 4;
-    return need;
+    if (source.several)
+        source.memoryNeed += std::uint64_t(source.header.width / source.shrink + 1) *
+                             std::uint64_t(source.header.height / source.shrink + 1) * 4;
+    return source;
 }
 
 Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path) {
-    return PictureMemoryNeed(std::vector<const JobSettings*>{&job}, path);
+    Result<SourcePlan> plan = PlanSource({&job}, path);
+    if (!plan) return plan.error();
+    return plan.value().memoryNeed;
 }
 
-Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
-                                   DecodeCache* cache) {
-    Result<PictureHeader> header = ReadPictureHeader(path);
-    if (!header) return header.error();
-    const Plans plans = PlanJobs(jobs, header.value());
-    if (plans.made.empty()) return *plans.firstError;
-    const int shrink = plans.Shrink();
-    auto decode = [&] { return LoadPicture(path, header.value(), shrink); };
-    Result<VImage> loaded = cache ? cache->Load(path, shrink, decode) : decode();
+Result<DecodedSource> DecodeSource(const SourcePlan& plan, const std::string& path, DecodeCache* cache) {
+    auto decode = [&] { return LoadPicture(path, plan.header, plan.shrink); };
+    Result<VImage> loaded = cache ? cache->Load(path, plan.shrink, decode) : decode();
     if (!loaded) return loaded.error();
     VImage image = loaded.value();
-    if (jobs.size() > 1 && !cache) {
+    if (plan.several && !cache) {
         // Each output reads the pixels again: a streaming decode would run once per output.
         try {
             image = image.copy_memory();
@@ -183,7 +181,14 @@ Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, 
             return DecodeError();
         }
     }
-    return DecodedSource{header.value(), shrink, image};
+    return DecodedSource{plan.header, plan.shrink, image};
+}
+
+Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
+                                   DecodeCache* cache) {
+    Result<SourcePlan> plan = PlanSource(jobs, path);
+    if (!plan) return plan.error();
+    return DecodeSource(plan.value(), path, cache);
 }
 
 Result<VImage> FitSource(const JobSettings& job, const DecodedSource& source) {

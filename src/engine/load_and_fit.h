@@ -21,8 +21,19 @@ class DecodeCache;
 // the decode of the source and the working copies of the canvas. The error
 // of a picture that cannot be made at all (unreadable, implausible, too large).
 Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path);
-// The same for every output of `jobs` made from one decode, one after another.
-Result<std::uint64_t> PictureMemoryNeed(const std::vector<const JobSettings*>& jobs, const std::string& path);
+
+// What is known of a picture for the outputs of `jobs` before its pixels are
+// decoded: its header, the largest JPEG shrink that still serves every job
+// (the smallest of their own; jobs whose canvas cannot be made do not count),
+// and the bytes making every output from one decode takes at most. When no
+// job's canvas can be made, the first one's error.
+struct SourcePlan {
+    PictureHeader header;
+    int shrink = 1;
+    bool several = false;  // more than one output reads the decode
+    std::uint64_t memoryNeed = 0;
+};
+Result<SourcePlan> PlanSource(const std::vector<const JobSettings*>& jobs, const std::string& path);
 
 // A source picture decoded once for one or more outputs.
 struct DecodedSource {
@@ -31,12 +42,12 @@ struct DecodedSource {
     vips::VImage image;
 };
 
-// Decodes the picture once at the largest shrink that still serves every job
-// (the smallest of their own). Jobs whose canvas cannot be made do not count;
-// when none can, the first one's error. With several jobs the pixels are held
-// in memory, so that each output reads them without decoding again. With
-// `cache`, a picture decoded for the previous call at the same shrink is not
-// decoded again.
+// Decodes the picture once as planned. With several outputs the pixels are
+// held in memory, so that each output reads them without decoding again.
+// With `cache`, a picture decoded for the previous call at the same shrink is
+// not decoded again.
+Result<DecodedSource> DecodeSource(const SourcePlan& plan, const std::string& path, DecodeCache* cache = nullptr);
+// PlanSource and DecodeSource.
 Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
                                    DecodeCache* cache = nullptr);
 

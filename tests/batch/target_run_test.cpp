@@ -221,6 +221,8 @@ TEST_F(TargetRunTest, AJobWithOneTargetOfNoKeysMakesTheSameBytesAsTheJobAlone) {
     targeted.targets = {{"one", {}}, {"two", {{"outputFormat", "PNG"}}}};
     BatchRun(alone, list_, 2).Run();
     BatchRun(targeted, list_, 2).Run();
+    ASSERT_EQ(test::FilesIn(out_ / "alone").size(), list_.size());
+    EXPECT_EQ(test::FilesIn(out_ / "one"), test::FilesIn(out_ / "alone"));
     for (const std::string& name : test::FilesIn(out_ / "alone"))
         EXPECT_EQ(test::ReadText(out_ / ("one/" + name)), test::ReadText(out_ / ("alone/" + name))) << name;
 }
