@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 #include <vips/vips8>
+// After vips8: it needs the types that one brings.
+#include <vips/vector.h>
 
 #include <algorithm>
 #include <mutex>
@@ -27,15 +29,19 @@ bool StartEngine(const char* argv0, int threadsPerPicture) {
         if (VIPS_INIT(argv0 ? argv0 : "zamo") != 0) return;
         // Every loader off, then back on only the ones we trust with any file.
         vips_operation_block_set("VipsForeignLoad", TRUE);
-        for (const char* name : {"VipsForeignLoadJpeg", "VipsForeignLoadPng",
-                                 "VipsForeignLoadNsgif", "VipsForeignLoadTiff",
-                                 "VipsForeignLoadWebp"}) {
+        for (const char* name : {"VipsForeignLoadJpeg", "VipsForeignLoadPng", "VipsForeignLoadNsgif",
+                                 "VipsForeignLoadTiff", "VipsForeignLoadWebp"}) {
             vips_operation_block_set(name, FALSE);
         }
         vips_block_untrusted_set(TRUE);
         // Pictures are processed once each: caching operations only holds memory
         // and open files.
         vips_cache_set_max(0);
+        // The vector path compiles each operation's inner loop with liborc, and
+        // the liborc this library is built against (0.4.33) frees compiled code
+        // without its lock: two pictures finishing at once corrupt the heap.
+        // The plain C loops are slower on resizing and blurring but safe.
+        vips_vector_set_enabled(FALSE);
         started = true;
     });
     if (started && threadsPerPicture > 0) SetThreadsPerPicture(threadsPerPicture);

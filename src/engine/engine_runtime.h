@@ -12,7 +12,8 @@ inline constexpr std::uint64_t kMaxPixels = 16383ull * 16383ull;
 
 // Starts the library once per process (later calls only change the thread
 // count). Only the JPEG, PNG, GIF, TIFF and WebP decoders stay enabled; BMP has
-// a decoder of our own. Returns false when the library cannot start.
+// a decoder of our own. The library's compiled vector loops stay off: they
+// crash when several pictures are made at once. Returns false when the library cannot start.
 bool StartEngine(const char* argv0, int threadsPerPicture);
 
 // Threads one picture may use from now on; 0 restores the library's default
