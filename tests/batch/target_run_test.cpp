@@ -264,11 +264,7 @@ TEST(OutputFormats, EveryFormatIsWrittenAndReadBackAtItsSize) {
         EXPECT_EQ(test::ReadText(path), std::string(memory.value().begin(), memory.value().end()))
             << format << ": the file and the encoding in memory are the same bytes";
         if (loaders[format] == "bmp") continue;  // our own reader, tested with the bitmap codec
-        // The engine reads no HEIF sources; the check lifts that for its own file only.
-        const bool heif = loaders[format] == "heifload";
-        if (heif) vips_operation_block_set("VipsForeignLoadHeif", FALSE);
-        const vips::VImage back = vips::VImage::new_from_file(path.c_str(), vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)).copy_memory();
-        if (heif) vips_operation_block_set("VipsForeignLoadHeif", TRUE);
+        const vips::VImage back = test::OpenWritten(path);
         EXPECT_EQ(std::string(back.get_string("vips-loader")), loaders[format]) << format;
         EXPECT_EQ(back.width(), 120) << format;
         EXPECT_EQ(back.height(), 90) << format;

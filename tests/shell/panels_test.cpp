@@ -77,7 +77,7 @@ private Q_SLOTS:
         QVERIFY(WaitShown(shown));
         w->action("mShowF")->trigger();
         const QString path = dir_.filePath("program/user/tempBZ.bmp");
-        const auto bmp = vips::VImage::new_from_file(path.toStdString().c_str());
+        const auto bmp = test::OpenWritten(path.toStdString());
         QCOMPARE(QSize(bmp.width(), bmp.height()), w->preview().picture().size());
         const QColor corner = w->preview().picture().pixelColor(3, 3);
         QCOMPARE(bmp.getpoint(3, 3), (std::vector<double>{double(corner.red()), double(corner.green()), double(corner.blue())}));

@@ -287,7 +287,7 @@ private Q_SLOTS:
                                                              {"list/b.PNG", 310, 310, 0},
                                                              {"thumb/small/a.WEBP", 100, 100, 3},
                                                              {"banner/b.AVIF", 950, 120, 0}}) {
-            const vips::VImage out = vips::VImage::new_from_file((windowOut + "/" + name).toStdString().c_str());
+            const vips::VImage out = test::OpenWritten((windowOut + "/" + name).toStdString());
             QCOMPARE(out.width(), width);
             QCOMPARE(out.height(), height);
             if (maxKB) QVERIFY2(fromWindow[name].size() <= maxKB * 1024, qPrintable(name));

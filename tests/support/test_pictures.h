@@ -40,12 +40,19 @@ void StartTestEngine();
 // A picture of `width` x `height` made of vertical bands: band k covers the
 // columns [edges[k-1], edges[k]) and has colour colours[k]. The last edge is
 // the width.
-vips::VImage ColumnBands(int width, int height, const std::vector<int>& edges,
-                         const std::vector<Rgb>& colours);
+vips::VImage ColumnBands(int width, int height, const std::vector<int>& edges, const std::vector<Rgb>& colours);
 // The same with horizontal bands of rows.
-vips::VImage RowBands(int width, int height, const std::vector<int>& edges,
-                      const std::vector<Rgb>& colours);
+vips::VImage RowBands(int width, int height, const std::vector<int>& edges, const std::vector<Rgb>& colours);
 vips::VImage Solid(int width, int height, Rgb colour);
+
+// Writes `image` to `path` in the format its extension names, bitmaps through
+// the engine's own writer (the library's is blocked once the engine started).
+void WritePicture(const vips::VImage& image, const std::string& path);
+
+// A file the program wrote, decoded in memory for a check: through the
+// engine's own loader where it reads the format, else (AVIF) with the HEIF
+// decoder the engine keeps blocked lifted for this one read. Throws on failure.
+vips::VImage OpenWritten(const std::string& path);
 
 Rgb PixelAt(const vips::VImage& image, int x, int y);
 

@@ -2,7 +2,7 @@
 // The main window as the window tests meet it: a fresh settings file per
 // window (no output-folder question, no update check), a program folder in a
 // scratch folder, the hosted space offline, and solid pictures written on
-// demand. Header only: the tests that use it link the shell.
+// demand. The engine is started as the program starts it. Header only: the tests that use it link the shell.
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,9 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "shell/main_window.h"
+#include "engine/engine_runtime.h"
 #include "offline_hosted_space.h"
 #include "platform/settings_store.h"
+#include "shell/main_window.h"
 #include "test_pictures.h"
 
 class WindowFixture {
@@ -27,6 +28,9 @@ protected:
     // `settings` writes further keys before the window reads them.
     std::unique_ptr<zamo::MainWindow> Window(const QStringList& pictures = {},
                                              const std::function<void(zamo::SettingsStore&)>& settings = {}) {
+        // The engine as the program starts it: trusted decoders only, its vector
+        // loops off, so a window's pictures match zamo-batch's byte for byte.
+        zamo::StartEngine("zamo-window-tests", 0);
         const QString file = dir_.filePath(QString("settings-%1.ini").arg(++round_));
         {
             zamo::SettingsStore s(file);
@@ -46,7 +50,7 @@ protected:
 
     QString Picture(const QString& name, int width, int height, zamo::test::Rgb colour = zamo::test::kGreen) {
         const QString path = dir_.filePath(name);
-        zamo::test::Solid(width, height, colour).write_to_file(path.toStdString().c_str());
+        zamo::test::WritePicture(zamo::test::Solid(width, height, colour), path.toStdString());
         return path;
     }
 };
