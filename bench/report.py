@@ -21,7 +21,7 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "floor", "targets", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "floor", "targets", "stress", "notes"]
 
 # Targets.
 TARGETS_VS_RUNS = 2.5    # four targets in one pass at least 2.5x faster than four runs
@@ -920,9 +920,41 @@ def section_targets(s):
     return out, summary
 
 
+def section_stress(s):
+    runs = []
+    for line in read_lines(s.path("runs.txt")):
+        runs.append(dict(field.split("=", 1) for field in line.split()))
+    if not runs:
+        sys.exit(f"report.py: no runs in {s.path('runs.txt')}")
+    targets, jobs = int(s.fact("stress_targets")), int(s.fact("stress_jobs"))
+    expected = targets * 4
+    signals = [r for r in runs if int(r["rc"]) >= 128]
+    wrong = [r for r in runs if int(r["rc"]) < 128 and (int(r["rc"]) != 0 or int(r["written"]) != expected)]
+    names = {}
+    for r in signals:
+        name = subprocess.run(["bash", "-c", f"kill -l {int(r['rc']) - 128}"], capture_output=True,
+                              text=True).stdout.strip() or r["rc"]
+        names[name] = names.get(name, 0) + 1
+    seconds = statistics.median(float(r["seconds"]) for r in runs)
+    verdict = "met" if not signals and not wrong else "not met"
+    died = ", ".join(f"{n} x{c}" for n, c in sorted(names.items())) or "none"
+    out = ["## Stress: many workers finishing at once", "",
+           made_by("--stress") + f". A job of {targets} targets (sizes 100-149 x 80-119, mild sharpening)",
+           f"over four small sample pictures, `zamo-batch --jobs {jobs}`, run {len(runs)} times; each run",
+           f"must exit 0 with all {expected} outputs written.",
+           "", "### Verdict", "",
+           "| target | measured | result |", "| --- | --- | --- |",
+           f"| no run dies of a signal, every run complete | {len(signals)} signals ({died}), "
+           f"{len(wrong)} incomplete runs of {len(runs)} | **{verdict}** |",
+           "", f"- {machine_line(s)}",
+           f"- Median run {seconds:.1f} s. The runs are in `bench/out/logs/stress/runs.txt`."]
+    return out, [f"{len(signals)} signals, {len(wrong)} incomplete runs of {len(runs)}: {verdict}"]
+
+
 SECTIONS = {"compare": section_compare, "blur": section_blur, "full-job": section_full_job,
             "window": section_window, "upload": section_upload, "preview": section_preview,
-            "viewer": section_viewer, "floor": section_floor, "targets": section_targets}
+            "viewer": section_viewer, "floor": section_floor, "targets": section_targets,
+            "stress": section_stress}
 
 
 # ---------------------------------------------------------------------------

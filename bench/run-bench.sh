@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times Zamo beside the tools a user would pick instead, on camera-sized
-# photos, checks every output, and writes bench/RESULTS.md. Nine sections, one
+# photos, checks every output, and writes bench/RESULTS.md. Ten sections, one
 # script each (they run on their own too):
 #
 #   --compare    compare.sh: 500x500 centre crop, JPEG quality 80: zamo-batch beside
@@ -26,6 +26,8 @@
 #                310x310 PNG, 100x100 WEBP within 8 KB, 950x120 banner) in one zamo-batch pass
 #                beside four single-target runs, vipsthumbnail and ImageMagick, on baseline and
 #                progressive 12 MP JPEGs; the budget search's cost per target (budget_bench)
+#   --stress     stress.sh: a job of 1000 targets over four small pictures with --jobs 8, run
+#                STRESS_RUNS times (default 100): no run may die of a signal
 #
 #   bench/run-bench.sh                     every section, in the order above
 #   bench/run-bench.sh --full-job --window only those sections (flags combine)
@@ -58,6 +60,8 @@
 #   IM_CONVERT      ImageMagick's convert (default: convert-im6.q16 if present, else convert)
 #   BENCH_RESULTS   where the report goes (default bench/RESULTS.md)
 #   FLOOR_MEMORY_CAP zamo-batch's --memory for the floor section's capped run (default 150 MB)
+#   STRESS_RUNS     runs of the stress section (default 100), STRESS_JOBS its workers (default 8),
+#                   STRESS_TARGETS its targets (default 1000)
 #   FTP_PYTHON      the Python with pyftpdlib that serves FTP for --upload (default
 #                   /usr/bin/python3, Debian's, where python3-pyftpdlib goes)
 #
@@ -69,11 +73,11 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-all=(compare blur full-job window upload preview viewer floor targets)
+all=(compare blur full-job window upload preview viewer floor targets stress)
 sections=()
 for arg in "$@"; do
   case $arg in
-    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --floor | --targets) sections+=("${arg#--}") ;;
+    --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --floor | --targets | --stress) sections+=("${arg#--}") ;;
     --corpus-only) exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;
