@@ -105,13 +105,16 @@ TEST(UploadPage, EachLinkReachesItsUploadedFile) {
     test::FtpServer server({.root = root.path().string(), .users = {{"shop", "secret"}}});
     const FtpAccount account = OwnServerAccount(server.address(), "shop", "secret", "wwwroot/pics/");
     test::WriteText(local / "picture", "the picture's bytes");
+    FtpOptions options;
+    options.connectTimeoutSeconds = 5;
+    options.stallTimeoutSeconds = 10;
     const std::pair<std::string, std::string> cases[] = {
         {"sp ace#frag?x=1.png", "sp%20ace%23frag%3Fx%3D1.png"},
         {"%3Cscript%3E.png", "%253Cscript%253E.png"},
         {"a&b's 照片.jpg", "a%26b%27s%20%E7%85%A7%E7%89%87.jpg"},
     };
     for (const auto& [name, encoded] : cases) {
-        const UploadResult sent = FtpUpload(account, local / "picture", name, FtpOptions{5, 10, {}});
+        const UploadResult sent = FtpUpload(account, local / "picture", name, options);
         ASSERT_EQ(sent.status, UploadStatus::Uploaded) << name << ": " << sent.detail;
         const std::string prefix = sent.remoteName.substr(std::string("wwwroot/pics/").size(), 13);
         const std::string link = "http://" + server.host() + "/pics/" + prefix + encoded;
