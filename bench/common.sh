@@ -24,13 +24,13 @@ logs=$out/logs/${section:?set section before sourcing common.sh}
 
 say() { printf '==> %s\n' "$*" >&2; }
 die() { printf '%s: %s\n' "$(basename "$0")" "$*" >&2; exit 1; }
-need() { local t; for t in "$@"; do command -v "$t" >/dev/null || die "$t is missing: run scripts/install-deps.sh"; done; }
+need() { local t; for t in "$@"; do command -v "$t" >/dev/null || die "$t is missing: run bench/install-bench-deps.sh"; done; }
 q() { printf '%q' "$1"; }
 
 [[ $COUNT =~ ^[1-9][0-9]*$ ]] || die "BENCH_COUNT must be a positive number"
 [[ $THREADS =~ ^[1-9][0-9]*$ ]] || die "BENCH_THREADS must be a positive number"
 need hyperfine vips vipsheader python3
-[ -x "$GNU_TIME" ] || die "GNU time ($GNU_TIME) is missing: run scripts/install-deps.sh"
+[ -x "$GNU_TIME" ] || die "GNU time ($GNU_TIME) is missing: run bench/install-bench-deps.sh"
 
 corpus_files() {  # size -> the file names, one a line
   local size=$1 i

@@ -8,7 +8,7 @@ section=compare
 . "$(dirname "$0")/common.sh"
 IM_CONVERT=${IM_CONVERT:-$(command -v convert-im6.q16 || command -v convert || true)}
 need vipsthumbnail gm
-[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run scripts/install-deps.sh"
+[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run bench/install-bench-deps.sh"
 [ -x "$ZAMO_BATCH" ] || die "no zamo-batch at $ZAMO_BATCH (build it, or set ZAMO_BATCH)"
 
 use_corpus

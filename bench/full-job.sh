@@ -15,7 +15,7 @@ section=full-job
 IM_CONVERT=${IM_CONVERT:-$(command -v convert-im6.q16 || command -v convert || true)}
 FONT_FAMILY=${BENCH_FONT:-WenQuanYi Micro Hei}
 need vipsthumbnail fc-match
-[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run scripts/install-deps.sh"
+[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run bench/install-bench-deps.sh"
 [ -x "$ZAMO_BATCH" ] || die "no zamo-batch at $ZAMO_BATCH (build it, or set ZAMO_BATCH)"
 
 TEXT='小店 SHOP'   # the text watermark: Chinese and Latin

@@ -17,7 +17,7 @@ photos=$corpus/photo
 # Prints the corpus files, one a line, making missing ones first.
 make_photo_corpus() {
   local stamp=$photos/.recipe src mp name out t i=0 w h scale
-  compgen -G "$PHOTO_SOURCES/*.jpg" >/dev/null || die "no photos in $PHOTO_SOURCES: run scripts/install-deps.sh"
+  compgen -G "$PHOTO_SOURCES/*.jpg" >/dev/null || die "no photos in $PHOTO_SOURCES: run bench/install-bench-deps.sh"
   if [ "$(cat "$stamp" 2>/dev/null)" != "$PHOTO_RECIPE" ]; then rm -rf "$photos"; fi
   mkdir -p "$photos"
   printf '%s\n' "$PHOTO_RECIPE" >"$stamp"

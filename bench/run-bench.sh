@@ -68,7 +68,8 @@
 # Needs hyperfine, vips, vipsheader, vipsthumbnail, convert, gm, fc-match, python3
 # and GNU time (/usr/bin/time), for --upload curl, lftp and python3-pyftpdlib, for
 # --floor djpeg, cjpeg and the mate-backgrounds photos,
-# all installed by scripts/install-deps.sh. The corpus is made once in
+# all installed by bench/install-bench-deps.sh, which this script runs first (the
+# section scripts run on their own expect them installed). The corpus is made once in
 # bench/corpus/ and reused; outputs and logs go to bench/out/.
 set -euo pipefail
 
@@ -78,12 +79,14 @@ sections=()
 for arg in "$@"; do
   case $arg in
     --compare | --blur | --full-job | --window | --upload | --preview | --viewer | --floor | --targets | --stress) sections+=("${arg#--}") ;;
-    --corpus-only) exec "$here/make-corpus.sh" ;;
+    --corpus-only) "$here/install-bench-deps.sh"; exec "$here/make-corpus.sh" ;;
     -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     *) printf 'run-bench: unknown argument %s (see --help)\n' "$arg" >&2; exit 1 ;;
   esac
 done
 [ ${#sections[@]} -gt 0 ] || sections=("${all[@]}")
+
+"$here/install-bench-deps.sh"
 
 failures=()
 for s in "${all[@]}"; do

@@ -13,7 +13,7 @@ section=targets
 IM_CONVERT=${IM_CONVERT:-$(command -v convert-im6.q16 || command -v convert || true)}
 BUDGET_BENCH=${BUDGET_BENCH:-$build_dir/bench/budget_bench}
 need vipsthumbnail
-[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run scripts/install-deps.sh"
+[ -n "$IM_CONVERT" ] || die "ImageMagick's convert is missing: run bench/install-bench-deps.sh"
 [ -x "$ZAMO_BATCH" ] || die "no zamo-batch at $ZAMO_BATCH (build it, or set ZAMO_BATCH)"
 [ -x "$BUDGET_BENCH" ] || die "no budget_bench at $BUDGET_BENCH (build it, or set BUDGET_BENCH)"
 

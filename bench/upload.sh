@@ -13,7 +13,7 @@ section=upload
 FTP_PYTHON=${FTP_PYTHON:-/usr/bin/python3}
 need curl lftp
 "$FTP_PYTHON" -c 'import pyftpdlib' 2>/dev/null ||
-  die "$FTP_PYTHON has no pyftpdlib: run scripts/install-deps.sh (or set FTP_PYTHON)"
+  die "$FTP_PYTHON has no pyftpdlib: run bench/install-bench-deps.sh (or set FTP_PYTHON)"
 [ -x "$ZAMO_BATCH" ] || die "no zamo-batch at $ZAMO_BATCH (build it, or set ZAMO_BATCH)"
 clk_tck=$(getconf CLK_TCK)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package Zamo needs to build, test and benchmark.
-# Idempotent: asks apt only for what is missing, and updates the package
-# lists only when something has to be installed.
+# Installs every Debian package Zamo needs to build and test, and the
+# packages named as arguments (bench/install-bench-deps.sh names the
+# benchmarks' own). Idempotent: asks apt only for what is missing, and updates
+# the package lists only when something has to be installed.
 set -euo pipefail
 
 packages=(
@@ -30,13 +31,13 @@ packages=(
   libgtest-dev googletest
   # the wallpaper tests: the real gsettings with the desktop background schema
   gsettings-desktop-schemas libglib2.0-bin
-  # benchmarks: the tools a user would pick instead, and the timers
-  libbenchmark-dev hyperfine imagemagick graphicsmagick time
-  curl lftp
-  # the floor benchmark: libjpeg-turbo's own djpeg and cjpeg, and free photos for its corpus
-  libjpeg-turbo-progs mate-backgrounds
+  # ImageMagick's convert writes the tests' BMP3 and true-colour BMP fixtures
+  imagemagick
+  # the micro-benchmarks in bench/, built with everything else
+  libbenchmark-dev
   # running zamo-batch over many machines: GNU parallel, which the shard test runs too
   parallel
+  "$@"
 )
 
 missing=()

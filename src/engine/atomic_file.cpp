@@ -51,15 +51,17 @@ std::optional<std::string> StartTimeOf(long pid) {
 // Read at every save, not kept: a forked child writes under its own name.
 std::string OwnTag() { return std::to_string(getpid()) + "-" + StartTimeOf(getpid()).value_or("0"); }
 
-// Whether the process that named a temporary file `tag` ("PID-START") still runs.
+// Whether the process that named a temporary file still runs; `tag` is what
+// follows the marker: "PID-START-XXXXXX", perhaps with more added after it.
 bool WriterAlive(std::string_view tag) {
     const std::size_t dash = tag.find('-');
-    if (dash == std::string_view::npos) return true;  // not ours to judge
+    const std::size_t startEnd = dash == std::string_view::npos ? dash : tag.find('-', dash + 1);
+    if (startEnd == std::string_view::npos) return true;  // not ours to judge
     long pid = 0;
     const auto [end, ec] = std::from_chars(tag.data(), tag.data() + dash, pid);
     if (ec != std::errc() || end != tag.data() + dash || pid <= 0) return true;
     const std::optional<std::string> start = StartTimeOf(pid);
-    return start && *start == tag.substr(dash + 1);
+    return start && *start == tag.substr(dash + 1, startEnd - dash - 1);
 }
 
 }  // namespace
@@ -95,8 +97,7 @@ int WriteAll(int fd, const void* data, std::size_t size) {
     return 0;
 }
 
-std::optional<EngineError> WriteAtomically(const std::string& path,
-                                           const std::function<std::optional<EngineError>(int fd)>& write) {
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& path) {
     const fs::path target(path);
     const std::string pattern = (target.parent_path() / ("." + target.filename().string() +
                                                          std::string(kMarker) + OwnTag() + "-XXXXXX"))
@@ -104,8 +105,16 @@ std::optional<EngineError> WriteAtomically(const std::string& path,
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return SaveErrorFromErrno(errno);
-    const std::string temp(name.data());
+    if (fd < 0) return std::nullopt;
+    return TemporaryFile{fd, name.data()};
+}
+
+std::optional<EngineError> WriteAtomically(const std::string& path,
+                                           const std::function<std::optional<EngineError>(int fd)>& write) {
+    const std::optional<TemporaryFile> file = CreateTemporaryBeside(path);
+    if (!file) return SaveErrorFromErrno(errno);
+    const int fd = file->fd;
+    const std::string& temp = file->path;
 
     std::optional<EngineError> error = write(fd);
     // The data must be on the disk before the name points at it: a full disk
@@ -138,11 +147,9 @@ int RemoveDeadTemporaries(const std::string& folder) {
         if (!IsTemporaryName(name)) continue;
         std::error_code typeError;
         if (!entry.is_regular_file(typeError)) continue;
-        // "PID-START-XXXXXX" after the last marker.
         std::string_view tag(name);
         tag.remove_prefix(name.rfind(kMarker) + kMarker.size());
-        const std::size_t suffix = tag.rfind('-');
-        if (suffix == std::string_view::npos || WriterAlive(tag.substr(0, suffix))) continue;
+        if (WriterAlive(tag)) continue;
         if (unlink(entry.path().c_str()) == 0) ++removed;
     }
     return removed;

@@ -33,12 +33,22 @@ std::optional<EngineError> WriteAtomically(const std::string& path,
 std::optional<EngineError> WriteBytesAtomically(const std::string& path,
                                                 const std::vector<std::uint8_t>& bytes);
 
-// True for a name WriteAtomically gives its temporary files.
+// A fresh, empty file beside `path` under a temporary name that carries this
+// process, as WriteAtomically makes them: its descriptor (close-on-exec) and
+// path; nullopt, with errno set, when it cannot be made.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+};
+std::optional<TemporaryFile> CreateTemporaryBeside(const std::string& path);
+
+// True for a name CreateTemporaryBeside gives, and for any name that adds to
+// one (a download's ".part-XXXXXX" beside it).
 bool IsTemporaryName(const std::string& fileName);
 
 // Removes the temporary files in `folder` whose writing process is gone (it
-// was killed or crashed before it could clean up); those of live processes
-// stay. Returns how many were removed.
+// was killed or crashed before it could clean up), with what was added to
+// their names; those of live processes stay. Returns how many were removed.
 int RemoveDeadTemporaries(const std::string& folder);
 
 }  // namespace zamo

@@ -204,8 +204,12 @@ void PreviewPanel::UpdateToolPanels(QPoint inBox, bool overImage) {
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == image_) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        // Other events reach this filter too: only these three are QMouseEvents.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (type) {
             case QEvent::MouseButtonPress:
                 if (mouse->button() == Qt::LeftButton && hasPicture() &&
                     placement_.Press(mouse->position().toPoint(), model_.job())) {

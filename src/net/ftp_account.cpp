@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "net/url_path.h"
+
 namespace zamo {
 
 std::string WithoutTrailingSlash(std::string text) {
@@ -73,8 +75,8 @@ std::string RemoteName(const FtpAccount& account, const std::string& prefix, con
 }
 
 std::string WebAddress(const FtpAccount& account, const std::string& prefix, const std::string& fileName) {
-    if (account.folder.empty()) return account.webBase + "/" + prefix + fileName;
-    return account.webBase + "/" + account.folder + "/" + prefix + fileName;
+    const std::string path = account.folder.empty() ? prefix + fileName : account.folder + "/" + prefix + fileName;
+    return account.webBase + "/" + PercentEncodedPath(path);
 }
 
 }  // namespace zamo

@@ -45,7 +45,8 @@ std::string TimeStampPrefix(std::time_t t);
 
 // root + folder + "/" + prefix + fileName.
 std::string RemoteName(const FtpAccount& account, const std::string& prefix, const std::string& fileName);
-// webBase + "/" + folder + "/" + prefix + fileName, without the folder part when it is empty.
+// webBase + "/" + folder + "/" + prefix + fileName, without the folder part
+// when it is empty; the part after webBase percent-encoded (PercentEncodedPath).
 std::string WebAddress(const FtpAccount& account, const std::string& prefix, const std::string& fileName);
 
 }  // namespace zamo

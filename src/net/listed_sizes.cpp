@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "net/url_path.h"
+
 namespace zamo {
 
-std::int32_t KilobytesHalfEven(std::int64_t bytes) {
-    return std::int32_t(std::nearbyint(double(bytes) / 1024.0));
+std::int64_t KilobytesHalfEven(std::int64_t bytes) {
+    // Any 64-bit count over 1024 fits 64 bits again, so the conversion back is defined.
+    return bytes <= 0 ? 0 : std::int64_t(std::nearbyint(double(bytes) / 1024.0));
 }
 
 FolderListing SummariseListing(const std::vector<ListedEntry>& entries, const std::string& hostedWebAddress,
@@ -15,9 +18,11 @@ FolderListing SummariseListing(const std::vector<ListedEntry>& entries, const st
     std::size_t i = 0;
     for (const ListedEntry& entry : entries) {
         const std::string& name = entry.name;
-        const std::int32_t kilobytes = KilobytesHalfEven(entry.bytes);
+        const std::int64_t kilobytes = KilobytesHalfEven(entry.bytes);
         const bool text = name.size() >= 3 && name.compare(name.size() - 3, 3, "txt") == 0;
-        if (!text) listing.pictures.push_back({name, hostedWebAddress + webFolder + "/" + name, kilobytes, i});
+        if (!text)
+            listing.pictures.push_back(
+                {name, hostedWebAddress + PercentEncodedPath(webFolder + "/" + name), kilobytes, i});
         if (i < listing.sizes.size()) listing.sizes[i] = kilobytes;
         ++i;
     }

@@ -11,17 +11,19 @@
 namespace zamo {
 
 // Entry i is the size in KB of the listing's i-th entry; only 0..999 count.
-using ListedSizes = std::array<std::int32_t, 1001>;
+using ListedSizes = std::array<std::int64_t, 1001>;
 
-// bytes / 1024 rounded to the nearest whole number, halves to even.
-std::int32_t KilobytesHalfEven(std::int64_t bytes);
+// bytes / 1024 rounded to the nearest whole number, halves to even; a
+// negative count (no size a listing can mean) is 0.
+std::int64_t KilobytesHalfEven(std::int64_t bytes);
 
 // One entry of a listing that the space manager shows, its size kept with it.
 struct ListedPicture {
     std::string name;
-    std::string webAddress;      // hostedWebAddress + webFolder + "/" + name
-    std::int32_t kilobytes = 0;
-    std::size_t entry = 0;       // position in the listing: the index of its size in ListedSizes
+    std::string webAddress;  // hostedWebAddress + webFolder + "/" + name, the part after
+                             // hostedWebAddress percent-encoded (PercentEncodedPath)
+    std::int64_t kilobytes = 0;
+    std::size_t entry = 0;  // position in the listing: the index of its size in ListedSizes
     bool operator==(const ListedPicture&) const = default;
 };
 

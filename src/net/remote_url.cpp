@@ -1,36 +1,11 @@
 #include "net/remote_url.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
+
+#include "net/url_path.h"
 
 namespace zamo {
-
-namespace {
-
-std::string Escaped(const std::string& segment) {
-    // curl ignores the handle argument for escaping.
-    std::unique_ptr<char, decltype(&curl_free)> text(curl_easy_escape(nullptr, segment.data(), int(segment.size())),
-                                                     &curl_free);
-    return text ? std::string(text.get()) : std::string();
-}
-
-// Each "/"-separated segment encoded, the separators kept.
-std::string EscapedPath(const std::string& path) {
-    std::string url;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        url += Escaped(path.substr(start, slash - start));
-        if (slash == std::string::npos) return url;
-        url += '/';
-        start = slash + 1;
-    }
-}
-
-}  // namespace
 
 ServerAddress ParseServer(const std::string& server) {
     ServerAddress address;
@@ -53,7 +28,7 @@ ServerAddress ParseServer(const std::string& server) {
 
 std::string RemoteUrl(const ServerAddress& server, const std::string& remotePath) {
     const bool absolute = !remotePath.empty() && remotePath.front() == '/';
-    const std::string path = EscapedPath(absolute ? remotePath.substr(1) : remotePath);
+    const std::string path = PercentEncodedPath(absolute ? remotePath.substr(1) : remotePath);
     if (server.protocol == FtpProtocol::Sftp) {
         // SFTP URL paths are absolute; "/~/" is the login folder.
         return "sftp://" + server.authority + (absolute ? "/" : "/~/") + path;

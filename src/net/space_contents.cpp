@@ -26,8 +26,11 @@ std::optional<std::string> UsageLine(std::size_t pictures, const ListedSizes& si
     // The whole text must be the number; "0" would divide by zero.
     if (end == begin || *end != '\0' || !std::isfinite(cap) || cap <= 0) return std::nullopt;
     const double used = std::floor(UsedMegabytes(sizes));
-    return "您的空间共有" + std::to_string(pictures) + "个图片，占" + GeneralNumber(used) + "M空间，占" + capacity +
-           "M空间的" + GeneralNumber(used / cap * 100) + "%";
+    // Written in full, however many digits a hostile listing gives it. 1000
+    // sizes of 64 bits each over 1024 stay below 2^63, so the figure fits.
+    const std::string whole = std::to_string(std::int64_t(used));
+    return "您的空间共有" + std::to_string(pictures) + "个图片，占" + whole + "M空间，占" + capacity + "M空间的" +
+           GeneralNumber(used / cap * 100) + "%";
 }
 
 std::string PictureCaption(const ListedPicture& picture) {

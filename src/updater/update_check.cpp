@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/atomic_file.h"
 #include "updater/trimmed.h"
 #include "updater/version_compare.h"
 
@@ -23,13 +24,29 @@ std::optional<std::string> TakeFile(const std::string& path) {
     return text;
 }
 
+// Downloads `remotePath` to a temporary file of this process beside `target`
+// and returns its path; nothing is left when it fails. What updaters killed
+// during a download left there goes first: their temporaries carry their
+// process, so those of an updater still at work stay.
+std::optional<std::string> DownloadBeside(const UpdaterSetup& setup, const std::string& remotePath,
+                                          const std::string& target, std::int64_t maxBytes) {
+    RemoveDeadTemporaries(std::filesystem::path(target).parent_path().string());
+    const std::optional<TemporaryFile> temporary = CreateTemporaryBeside(target);
+    if (!temporary) return std::nullopt;
+    close(temporary->fd);
+    FtpOptions options = setup.options;
+    options.maxDownloadBytes = maxBytes;
+    if (FtpDownload(HostedAccount(setup.space), remotePath, temporary->path, options)) return temporary->path;
+    std::remove(temporary->path.c_str());
+    return std::nullopt;
+}
+
 // Downloads a small file of the release folder and takes its text.
 std::optional<std::string> FetchSmallFile(const UpdaterSetup& setup, const std::string& remotePath,
                                           const std::string& localPath) {
-    FtpOptions options = setup.options;
-    options.maxDownloadBytes = kMaxManifestBytes;
-    if (!FtpDownload(HostedAccount(setup.space), remotePath, localPath, options)) return std::nullopt;
-    return TakeFile(localPath);
+    const auto downloaded = DownloadBeside(setup, remotePath, localPath, kMaxManifestBytes);
+    if (!downloaded) return std::nullopt;
+    return TakeFile(*downloaded);
 }
 
 }  // namespace
@@ -69,18 +86,10 @@ std::string ArchivePath(const UpdaterSetup& setup) {
 std::optional<std::string> DownloadRelease(const UpdaterSetup& setup, const ReleaseManifest& manifest) {
     const std::string target = ArchivePath(setup);
     // A name of this run's own, so that nothing from an earlier run is mistaken for this download.
-    std::string temporary =
-        (std::filesystem::path(setup.workFolder) / (std::string(".") + kArchiveName + "-XXXXXX")).string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return std::nullopt;
-    close(fd);
-    FtpOptions options = setup.options;
-    options.maxDownloadBytes = manifest.size;
-    const bool placed = FtpDownload(HostedAccount(setup.space), kArchiveRemotePath, temporary, options) &&
-                        FileMatchesManifest(temporary, manifest) &&
-                        std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!placed) {
-        std::remove(temporary.c_str());
+    const auto temporary = DownloadBeside(setup, kArchiveRemotePath, target, manifest.size);
+    if (!temporary) return std::nullopt;
+    if (!FileMatchesManifest(*temporary, manifest) || std::rename(temporary->c_str(), target.c_str()) != 0) {
+        std::remove(temporary->c_str());
         return std::nullopt;
     }
     return target;

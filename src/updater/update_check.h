@@ -34,7 +34,8 @@ struct UpdaterSetup {
 std::optional<std::string> ReadInstalledVersion(const std::string& programFolder);
 
 // Fetches the manifest and its signature into workFolder/sys, reads and
-// removes both copies; the manifest only when the signature holds.
+// removes both copies; the manifest only when the signature holds. Like
+// DownloadRelease, it first removes the temporaries of killed updaters.
 std::optional<ReleaseManifest> FetchReleaseManifest(const UpdaterSetup& setup);
 
 // The published release when it is newer than the installed one; nullopt
@@ -46,7 +47,9 @@ std::string ArchivePath(const UpdaterSetup& setup);
 
 // Downloads the archive under a temporary name, checks its size and hash
 // against the manifest and only then renames it into place. The path of the
-// archive this call placed; nullopt, with no new file left, otherwise.
+// archive this call placed; nullopt, with no new file left, otherwise. The
+// temporaries of updaters killed while they downloaded into workFolder go
+// first; those of a live updater stay.
 std::optional<std::string> DownloadRelease(const UpdaterSetup& setup, const ReleaseManifest& manifest);
 
 }  // namespace zamo

@@ -3,15 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/twips.h"
 #include "updater/update_texts.h"
 
 namespace zamo {
-
-namespace {
-
-constexpr int Px(int twips) { return twips / 15; }
-
-}  // namespace
 
 UpdateWindow::UpdateWindow(UpdaterSetup setup, ReleaseManifest release, UpdateAsker& asker, QWidget* parent)
     : QDialog(parent), setup_(std::move(setup)), release_(std::move(release)), asker_(asker) {
@@ -19,16 +14,10 @@ UpdateWindow::UpdateWindow(UpdaterSetup setup, ReleaseManifest release, UpdateAs
     setWindowTitle(UpdaterTitle());
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(Px(4680), Px(1800));
-    auto* label = new QLabel(UpdateQuestionText(), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    label->setGeometry(Px(360), Px(360), Px(3960), Px(360));
-    yes_ = new QPushButton(QStringLiteral("是"), this);
-    yes_->setObjectName(QStringLiteral("Command1"));
-    yes_->setGeometry(Px(1080), Px(1080), Px(1095), Px(375));
+    MakeControl<QLabel>(this, QStringLiteral("Label1"), {360, 360, 3960, 360}, UpdateQuestionText());
+    yes_ = MakeControl<QPushButton>(this, QStringLiteral("Command1"), {1080, 1080, 1095, 375}, QStringLiteral("是"));
     yes_->setDefault(true);
-    no_ = new QPushButton(QStringLiteral("否"), this);
-    no_->setObjectName(QStringLiteral("Command2"));
-    no_->setGeometry(Px(2520), Px(1080), Px(1095), Px(375));
+    no_ = MakeControl<QPushButton>(this, QStringLiteral("Command2"), {2520, 1080, 1095, 375}, QStringLiteral("否"));
     connect(yes_, &QPushButton::clicked, this, &UpdateWindow::Download);
     connect(no_, &QPushButton::clicked, this, &QDialog::reject);
 }

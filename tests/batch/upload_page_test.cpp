@@ -1,7 +1,13 @@
 #include "batch/upload_page.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ftp_server.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
 #include "test_pictures.h"
 
 namespace zamo {
@@ -80,6 +86,43 @@ TEST(UploadPage, AddressesAreEscapedAndNotesKeepTheirMarkup) {
         EXPECT_EQ(UploadPageText(ByPosition({c.address}), {"<b>sale</b> 新品"}, {}),
                   kHeader + Img(c.escaped) + Address(c.escaped) + Note("<b>sale</b> 新品"))
             << c.address;
+    }
+}
+
+// What a browser asks the web server for: the address's path with its
+// percent-escapes undone.
+std::string RequestedPath(const std::string& address) {
+    const std::string path = address.substr(address.find('/', address.find("://") + 3) + 1);
+    int length = 0;
+    std::unique_ptr<char, decltype(&curl_free)> text(
+        curl_easy_unescape(nullptr, path.data(), int(path.size()), &length), &curl_free);
+    return std::string(text.get(), std::size_t(length));
+}
+
+TEST(UploadPage, EachLinkReachesItsUploadedFile) {
+    test::ScratchDir root, local;
+    std::filesystem::create_directories(root / "wwwroot/pics");
+    test::FtpServer server({.root = root.path().string(), .users = {{"shop", "secret"}}});
+    const FtpAccount account = OwnServerAccount(server.address(), "shop", "secret", "wwwroot/pics/");
+    test::WriteText(local / "picture", "the picture's bytes");
+    FtpOptions options;
+    options.connectTimeoutSeconds = 5;
+    options.stallTimeoutSeconds = 10;
+    const std::pair<std::string, std::string> cases[] = {
+        {"sp ace#frag?x=1.png", "sp%20ace%23frag%3Fx%3D1.png"},
+        {"%3Cscript%3E.png", "%253Cscript%253E.png"},
+        {"a&b's 照片.jpg", "a%26b%27s%20%E7%85%A7%E7%89%87.jpg"},
+    };
+    for (const auto& [name, encoded] : cases) {
+        const UploadResult sent = FtpUpload(account, local / "picture", name, options);
+        ASSERT_EQ(sent.status, UploadStatus::Uploaded) << name << ": " << sent.detail;
+        const std::string prefix = sent.remoteName.substr(std::string("wwwroot/pics/").size(), 13);
+        const std::string link = "http://" + server.host() + "/pics/" + prefix + encoded;
+        EXPECT_EQ(sent.webAddress, link);
+        EXPECT_EQ(UploadPageText(ByPosition({sent.webAddress}), {"note"}, {}),
+                  kHeader + Img(link) + Address(link) + Note("note"));
+        // The web server serves wwwroot/: the link asks for the file that arrived.
+        EXPECT_EQ(test::ReadText(root / ("wwwroot/" + RequestedPath(link))), "the picture's bytes") << link;
     }
 }
 

@@ -73,10 +73,24 @@ TEST(TimeStampPrefixTest, NamesTheLocalSecond) {
 TEST(WebAddressTest, LeavesOutAnEmptyFolder) {
     const FtpAccount inFolder = OwnServerAccount("ftp://host", "u", "p", "wwwroot/pics");
     const FtpAccount atTop = OwnServerAccount("ftp://host", "u", "p", "");
-    EXPECT_EQ(RemoteName(inFolder, "260101000000_", "a b.jpg"), "wwwroot/pics/260101000000_a b.jpg");
-    EXPECT_EQ(WebAddress(inFolder, "260101000000_", "a b.jpg"), "http://host/pics/260101000000_a b.jpg");
+    EXPECT_EQ(RemoteName(inFolder, "260101000000_", "a.jpg"), "wwwroot/pics/260101000000_a.jpg");
+    EXPECT_EQ(WebAddress(inFolder, "260101000000_", "a.jpg"), "http://host/pics/260101000000_a.jpg");
     EXPECT_EQ(RemoteName(atTop, "260101000000_", "x.jpg"), "/260101000000_x.jpg");
     EXPECT_EQ(WebAddress(atTop, "260101000000_", "x.jpg"), "http://host/260101000000_x.jpg");
+}
+
+// The path after the web base is percent-encoded, so that a browser asks for
+// the file by its name: a space, "#", "?" or "%" in a name stays part of it.
+TEST(WebAddressTest, PercentEncodesThePath) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"sp ace#frag?x=1.png", "http://host/my%20pics/1_sp%20ace%23frag%3Fx%3D1.png"},
+        {"%3Cscript%3E.png", "http://host/my%20pics/1_%253Cscript%253E.png"},
+        {"照片.jpg", "http://host/my%20pics/1_%E7%85%A7%E7%89%87.jpg"},
+        {"a&b'c\"<d>.jpg", "http://host/my%20pics/1_a%26b%27c%22%3Cd%3E.jpg"},
+        {"Az09-._~.jpg", "http://host/my%20pics/1_Az09-._~.jpg"},
+    };
+    const FtpAccount account = OwnServerAccount("ftp://host", "u", "p", "wwwroot/my pics");
+    for (const auto& [name, address] : cases) EXPECT_EQ(WebAddress(account, "1_", name), address) << name;
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 #include <map>
 #include <set>
 
-#include "net/listed_sizes.h"
 #include "loopback_ftp.h"
+#include "net/listed_sizes.h"
+#include "net/url_path.h"
 
 namespace zamo::test {
 namespace {
@@ -34,14 +35,14 @@ TEST_P(FtpListFolderTest, ListsNamesAndSizesTheHostedSummaryReads) {
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const std::string& name = (*entries)[i].name;
         EXPECT_EQ(listing.sizes[i], KilobytesHalfEven(files.at(name))) << name;
-        if (name != "cap.txt") pictures.push_back("http://host/User/me/" + name);
+        if (name != "cap.txt") pictures.push_back("http://host/User/me/" + PercentEncodedPath(name));
     }
     EXPECT_EQ(WebAddresses(listing), pictures);
-    std::vector<std::int32_t> pictureSizes;
+    std::vector<std::int64_t> pictureSizes;
     for (std::size_t i = 0; i < entries->size(); ++i)
         if ((*entries)[i].name != "cap.txt") pictureSizes.push_back(listing.sizes[i]);
     std::sort(pictureSizes.begin(), pictureSizes.end());
-    EXPECT_EQ(pictureSizes, (std::vector<std::int32_t>{1, 2, 2}));
+    EXPECT_EQ(pictureSizes, (std::vector<std::int64_t>{1, 2, 2}));
 }
 
 TEST_P(FtpListFolderTest, MarksFolders) {

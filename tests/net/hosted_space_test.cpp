@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "net/hosted_space.h"
 #include "loopback_ftp.h"
+#include "net/hosted_space.h"
 
 namespace zamo::test {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(HostedServerTest, FirstUploadMakesThePersonalFolder) {
     const std::vector<std::string> arrived = FilesIn(OnServer("wwwroot/User/张 三"));
     ASSERT_EQ(arrived.size(), 1u);
     EXPECT_EQ(ReadText(OnServer("wwwroot/User/张 三/" + arrived[0])), KnownBytes(5000));
-    EXPECT_EQ(result.webAddress, "http://" + server_.host() + "/User/张 三/" + arrived[0]);
+    EXPECT_EQ(result.webAddress, "http://" + server_.host() + "/User/%E5%BC%A0%20%E4%B8%89/" + arrived[0]);
 }
 
 TEST_F(HostedServerTest, ReadsTheCapacityAndRemovesTheLocalCopy) {

@@ -6,8 +6,17 @@ namespace zamo {
 namespace {
 
 TEST(KilobytesHalfEvenTest, RoundsHalvesToEven) {
-    const std::vector<std::pair<std::int64_t, std::int32_t>> cases{
-        {0, 0}, {511, 0}, {512, 0}, {1535, 1}, {1536, 2}, {2560, 2}, {3584, 4}, {1048576, 1024}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> cases{{0, 0},
+                                                                   {511, 0},
+                                                                   {512, 0},
+                                                                   {1535, 1},
+                                                                   {1536, 2},
+                                                                   {2560, 2},
+                                                                   {3584, 4},
+                                                                   {1048576, 1024},
+                                                                   {-1536, 0},
+                                                                   {2199023255552, 2147483648},
+                                                                   {INT64_MAX, 9007199254740992}};
     for (const auto& [bytes, kilobytes] : cases) EXPECT_EQ(KilobytesHalfEven(bytes), kilobytes) << bytes;
 }
 
@@ -27,10 +36,10 @@ TEST(SummariseListingTest, CapacityFileHasASizeButNoAddress) {
     EXPECT_EQ(listing.sizes[0], 2);
     const FolderListing withPicture =
         SummariseListing({{"cap.txt", 1536, false}, {"a b.jpg", 2560, false}}, "http://host/", "User/me");
-    EXPECT_EQ(WebAddresses(withPicture), std::vector<std::string>{"http://host/User/me/a b.jpg"});
+    EXPECT_EQ(WebAddresses(withPicture), std::vector<std::string>{"http://host/User/me/a%20b.jpg"});
     EXPECT_EQ(withPicture.sizes[1], 2);
     // The picture keeps its own size and the place of that size, not the capacity file's.
-    EXPECT_EQ(withPicture.pictures.front(), (ListedPicture{"a b.jpg", "http://host/User/me/a b.jpg", 2, 1}));
+    EXPECT_EQ(withPicture.pictures.front(), (ListedPicture{"a b.jpg", "http://host/User/me/a%20b.jpg", 2, 1}));
 }
 
 TEST(SummariseListingTest, AddressesForAllSizesForTheFirstThousandAndOne) {

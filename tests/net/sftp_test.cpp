@@ -83,7 +83,8 @@ TEST_F(SftpTest, UploadsArriveWholeUnderTheirNameWithTheirWebAddress) {
     const std::string bytes = KnownBytes(100000);
     WriteText(local_ / "local.jpg", bytes);
     const std::string web = "http://127.0.0.1:" + std::to_string(server_->port());
-    for (const std::string name : {"pic.jpg", "照片 1.jpg"}) {
+    for (const auto& [name, webName] :
+         {std::pair<std::string, std::string>{"pic.jpg", "pic.jpg"}, {"照片 1.jpg", "%E7%85%A7%E7%89%87%201.jpg"}}) {
         const std::time_t before = std::time(nullptr);
         const UploadResult result = FtpUpload(Account("wwwroot/pics"), local_ / "local.jpg", name, TestOptions());
         const std::time_t after = std::time(nullptr);
@@ -94,7 +95,7 @@ TEST_F(SftpTest, UploadsArriveWholeUnderTheirNameWithTheirWebAddress) {
         for (std::time_t t = before; t <= after; ++t) named = named || TimeStampPrefix(t) == prefix;
         EXPECT_TRUE(named) << result.remoteName;
         EXPECT_EQ(result.remoteName, "wwwroot/pics/" + prefix + name);
-        EXPECT_EQ(result.webAddress, web + "/pics/" + prefix + name);
+        EXPECT_EQ(result.webAddress, web + "/pics/" + prefix + webName);
         EXPECT_EQ(ReadText(OnServer(result.remoteName)), bytes) << name;
     }
     EXPECT_EQ(FilesIn(OnServer("wwwroot/pics")).size(), 2u);

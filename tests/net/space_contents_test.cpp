@@ -1,14 +1,15 @@
-#include "loopback_ftp.h"
 #include "net/space_contents.h"
+#include "loopback_ftp.h"
+#include "net/url_path.h"
 
 namespace zamo::test {
 namespace {
 
 // Sizes of a listing whose entries are `kilobytes`, in order.
-ListedSizes Sizes(std::initializer_list<std::int32_t> kilobytes) {
+ListedSizes Sizes(std::initializer_list<std::int64_t> kilobytes) {
     ListedSizes sizes{};
     std::size_t i = 0;
-    for (const std::int32_t k : kilobytes) sizes[i++] = k;
+    for (const std::int64_t k : kilobytes) sizes[i++] = k;
     return sizes;
 }
 
@@ -32,6 +33,34 @@ TEST(UsageLineTest, WholeMegabytesAgainstTheCapacity) {
         {3, Sizes({0, 400, 400, 400}), "-5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(UsageLine(c.pictures, c.sizes, c.capacity), c.line) << c.capacity;
+}
+
+// A hostile server's sizes from 2 TiB up: 64 bits from the listing to the
+// usage line, the figure shown as it is and never negative.
+TEST(UsageLineTest, HugeListedSizesShowAsTheyAre) {
+    struct Case {
+        std::string listing;
+        std::int64_t kilobytes;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"type=file;size=2199023255552; big.jpg\r\n", 2147483648,
+         "您的空间共有1个图片，占2097152M空间，占1000M空间的209715.2%"},
+        {"-rw-r--r--   1 owner group 4398046511104 Dec 12 10:00 big.jpg\r\n", 4294967296,
+         "您的空间共有1个图片，占4194304M空间，占1000M空间的419430.4%"},
+        // Past 64 bits the size reads as the largest there is.
+        {"type=file;size=99999999999999999999999; big.jpg\r\n", 9007199254740992,
+         "您的空间共有1个图片，占8796093022208M空间，占1000M空间的879609302220.8%"},
+        {"type=file;size=-2199023255552; big.jpg\r\n", 0, "您的空间共有1个图片，占0M空间，占1000M空间的0%"},
+    };
+    for (const Case& c : cases) {
+        const FolderListing listing = SummariseListing(ParseListing(c.listing), "http://h/", "User/me");
+        ASSERT_EQ(listing.pictures.size(), 1u) << c.listing;
+        EXPECT_EQ(listing.pictures[0].kilobytes, c.kilobytes) << c.listing;
+        EXPECT_EQ(PictureCaption(listing.pictures[0]),
+                  "Zamo图片空间管理 - 图片URL:http://h/User/me/big.jpg   大小:" + std::to_string(c.kilobytes) + "K");
+        EXPECT_EQ(UsageLine(1, listing.sizes, "1000"), c.line) << c.listing;
+    }
 }
 
 TEST(GeneralNumberTest, FifteenDigitsWithoutTrailingZeros) {
@@ -81,7 +110,7 @@ TEST_F(ListPersonalFolderTest, PicturesWithTheirSizesAndTheUsageLine) {
     ASSERT_EQ(listing->pictures.size(), 3u);
     for (const ListedPicture& picture : listing->pictures) {
         EXPECT_EQ(picture.kilobytes, 400) << picture.name;
-        EXPECT_EQ(picture.webAddress, "http://space.test/User/me/" + picture.name);
+        EXPECT_EQ(picture.webAddress, "http://space.test/User/me/" + PercentEncodedPath(picture.name));
         EXPECT_EQ(listing->sizes[picture.entry], 400) << picture.name;
     }
     EXPECT_EQ(UsageLine(listing->pictures.size(), listing->sizes, "1000"),

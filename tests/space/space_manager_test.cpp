@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
+
+#include <algorithm>
 
 #include "engine/engine_runtime.h"
 #include "ftp_server.h"
@@ -136,7 +139,8 @@ private Q_SLOTS:
             Import(*w);
             QStringList lines = Lines(*w);
             lines.sort();
-            QCOMPARE(lines, (QStringList{kWeb + "a.png", kWeb + "b.png", kWeb + QStringLiteral("照片 c.png")}));
+            // Addresses percent-encoded, as they reach the files.
+            QCOMPARE(lines, (QStringList{kWeb + "%E7%85%A7%E7%89%87%20c.png", kWeb + "a.png", kWeb + "b.png"}));
             QCOMPARE(Usage(*w), QStringLiteral("您的空间共有3个图片，占1M空间，占1000M空间的0.1%"));
             QVERIFY(Button(*w, "Command1")->isEnabled());
             QVERIFY(Button(*w, "cmdDel")->isEnabled());
@@ -188,16 +192,21 @@ private Q_SLOTS:
         List(*w)->clearSelection();
         Button(*w, "Command1")->click();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
-        List(*w)->item(0)->setSelected(true);
-        List(*w)->item(2)->setSelected(true);
+        // The listing's order is the server's; the clipboard keeps it.
+        QList<int> rows{int(Lines(*w).indexOf(kWeb + "a.png")),
+                        int(Lines(*w).indexOf(kWeb + "%E7%85%A7%E7%89%87%20c.png"))};
+        std::sort(rows.begin(), rows.end());
+        QVERIFY(rows[0] >= 0);
+        for (int row : rows) List(*w)->item(row)->setSelected(true);
         Button(*w, "Command1")->click();
-        QCOMPARE(QApplication::clipboard()->text(), Lines(*w)[0] + "\n" + Lines(*w)[2]);
+        QCOMPARE(QApplication::clipboard()->text(), Lines(*w)[rows[0]] + "\n" + Lines(*w)[rows[1]]);
     }
 
     void deletingAsksThenRemovesThePictureFromTheServer() {
         auto kept = Window(server_->host(), "1000", false);
         Import(*kept);
-        const QString name = Lines(*kept)[0].mid(kWeb.size());
+        const QString address = Lines(*kept)[0];
+        const QString name = QUrl::fromPercentEncoding(address.mid(kWeb.size()).toUtf8());
         List(*kept)->item(0)->setSelected(true);
         Button(*kept, "cmdDel")->click();
         QCOMPARE(questions_.size(), 1);
@@ -214,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Zamo图片空间管理"));
         QVERIFY(Control<QTextBrowser>(w.get(), "Web")->isVisible());
         QCOMPARE(List(*w)->count(), 2);
-        QVERIFY(!Lines(*w).contains(kWeb + name));
+        QVERIFY(!Lines(*w).contains(address));
         QCOMPARE(Usage(*w), QStringLiteral("您的空间共有2个图片，占0M空间，占1000M空间的0%"));
         QVERIFY(QFile::exists(QDir(Folder()).filePath("cap.txt")));
     }

@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "ftp_server.h"
-#include "updater/release_key.h"
 #include "release_signer.h"
+#include "updater/release_key.h"
 #include "updater/update_texts.h"
 #include "updater/update_window.h"
 
@@ -147,6 +147,11 @@ private Q_SLOTS:
         QCOMPARE(no->text(), "否");
         QVERIFY(yes->isDefault());
         QVERIFY(yes->isEnabled() && no->isEnabled());
+        // The design's twips at 15 to the pixel.
+        QCOMPARE(window->size(), QSize(312, 120));
+        QCOMPARE(window->findChild<QLabel*>("Label1")->geometry(), QRect(24, 24, 264, 24));
+        QCOMPARE(yes->geometry(), QRect(72, 72, 73, 25));
+        QCOMPARE(no->geometry(), QRect(168, 72, 73, 25));
     }
 
     void refusesAManifestWithoutItsSignature_data() {
