@@ -24,6 +24,7 @@
 #include "engine/fitted_picture.h"
 #include "engine/picture_loader.h"
 #include "platform/in_background.h"
+#include "platform/pixels_image.h"
 #include "platform/twips.h"
 #include "platform/wallpaper.h"
 #include "platform/wheel_to_arrow.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int kPointerHideMs = 2000;
 constexpr int kTipMs = 4000;
-constexpr int kCacheSize = 4;
 
 struct DecodeResult {
     bool ok = false;
@@ -42,24 +42,17 @@ struct DecodeResult {
     QImage image;
 };
 
-QImage ToImage(const RgbPixels& pixels) {
-    QImage image(pixels.width, pixels.height, QImage::Format_RGB888);
-    for (int y = 0; y < pixels.height; ++y)
-        std::memcpy(image.scanLine(y), pixels.rgb.data() + std::size_t(y) * pixels.width * 3, std::size_t(pixels.width) * 3);
-    return image;
-}
-
 // Decodes through the engine's loader, shrunk on load to fit `box`.
 DecodeResult DecodePicture(const QString& path, QSize box) {
     DecodeResult result;
     const std::string file = path.toStdString();
     const Result<PictureHeader> header = ReadPictureHeader(file);
     if (!header) return result;
-    const Result<RgbPixels> pixels = LoadFittedPicture(file, box.width(), box.height());
+    const Result<RgbaPixels> pixels = LoadFittedPicture(file, box.width(), box.height());
     if (!pixels) return result;
     result.ok = true;
     result.natural = QSize(header.value().width, header.value().height);
-    result.image = ToImage(pixels.value());
+    result.image = ImageFromPixels(pixels.value());
     return result;
 }
 
@@ -237,53 +230,48 @@ bool ViewerWindow::slideshowRunning() const { return slideTimer_->isActive(); }
 
 void ViewerWindow::ShowPic(const QString& path) {
     wanted_ = path;
-    if (auto it = cache_.constFind(path); it != cache_.constEnd()) {
-        Display(path, *it);
+    if (const DecodedPicture* decoded = cache_.Find(path)) {
+        Display(path, *decoded);
         return;
     }
-    if (!decoding_.contains(path)) Decode(path, screen_, false);
+    if (cache_.NeedsDecode(path)) Decode(path, screen_, false);
 }
 
 void ViewerWindow::Decode(const QString& path, QSize box, bool full) {
-    if (!full) decoding_.insert(path);
-    InBackground(this, [path, box] { return DecodePicture(path, box); },
-                 [this, path, full](const DecodeResult& result) {
-                     if (!full) decoding_.remove(path);
-                     if (!result.ok) {
-                         if (path != wanted_) return;
-                         wanted_.clear();
-                         Tip(QStringLiteral("【错误提示】无法打开图片:") + path);
-                         Q_EMIT pictureFailed(path);
-                         if (closeOnFailure_) {
-                             // The picture the viewer opened on: nothing to show.
-                             close();
-                         } else if (image_.isNull() && returnPage_ >= 0) {
-                             // A thumbnail that does not open: back to its page.
-                             EnterThumbnails(returnPage_);
-                         }
-                         return;
-                     }
-                     const Decoded decoded{result.natural, result.image};
-                     if (full) {
-                         // The natural-size picture for original size: replaces the shown one.
-                         if (path == shownPath_ && !fitted_) {
-                             image_ = decoded.image;
-                             update();
-                         }
-                         return;
-                     }
-                     if (cache_.size() >= kCacheSize) {
-                         for (auto it = cache_.begin(); it != cache_.end();) {
-                             if (it.key() != shownPath_ && it.key() != wanted_) it = cache_.erase(it);
-                             else ++it;
-                         }
-                     }
-                     cache_.insert(path, decoded);
-                     if (path == wanted_) Display(path, decoded);
-                 });
+    if (!full) cache_.DecodeStarted(path);
+    InBackground(
+        this, [path, box] { return DecodePicture(path, box); },
+        [this, path, full](const DecodeResult& result) {
+            if (!full) cache_.DecodeEnded(path);
+            if (!result.ok) {
+                if (path != wanted_) return;
+                wanted_.clear();
+                Tip(QStringLiteral("【错误提示】无法打开图片:") + path);
+                Q_EMIT pictureFailed(path);
+                if (closeOnFailure_) {
+                    // The picture the viewer opened on: nothing to show.
+                    close();
+                } else if (image_.isNull() && returnPage_ >= 0) {
+                    // A thumbnail that does not open: back to its page.
+                    EnterThumbnails(returnPage_);
+                }
+                return;
+            }
+            const DecodedPicture decoded{result.natural, result.image};
+            if (full) {
+                // The natural-size picture for original size: replaces the shown one.
+                if (path == shownPath_ && !fitted_) {
+                    image_ = decoded.image;
+                    update();
+                }
+                return;
+            }
+            cache_.Store(path, decoded, shownPath_, wanted_);
+            if (path == wanted_) Display(path, decoded);
+        });
 }
 
-void ViewerWindow::Display(const QString& path, const Decoded& decoded) {
+void ViewerWindow::Display(const QString& path, const DecodedPicture& decoded) {
     wanted_.clear();
     closeOnFailure_ = false;
     returnPage_ = -1;
@@ -302,7 +290,7 @@ void ViewerWindow::Display(const QString& path, const Decoded& decoded) {
 }
 
 void ViewerWindow::Prefetch(const QString& path) {
-    if (!cache_.contains(path) && !decoding_.contains(path)) Decode(path, screen_, false);
+    if (cache_.NeedsDecode(path)) Decode(path, screen_, false);
 }
 
 void ViewerWindow::ShowProcessed(const QImage& picture) {

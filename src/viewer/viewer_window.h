@@ -5,14 +5,13 @@
 // thumbnails, copying, and the desktop wallpaper. Pictures are decoded on
 // workers at the size the screen needs; the next one is decoded ahead.
 
-#include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 
+#include "viewer/decode_ahead_cache.h"
 #include "viewer/viewer_rules.h"
 
 class QAction;
@@ -94,11 +93,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Decoded {
-        QSize natural;
-        QImage image;
-    };
-
     void BuildMenu();
     void BuildThumbnailBar();
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
@@ -106,7 +100,7 @@ private:
     // Single view.
     void ShowPic(const QString& path);
     void Decode(const QString& path, QSize box, bool full);
-    void Display(const QString& path, const Decoded& decoded);
+    void Display(const QString& path, const DecodedPicture& decoded);
     void Prefetch(const QString& path);
     void ShowAll();
     void ShowOriginalSize();
@@ -145,8 +139,7 @@ private:
     QPoint anchor_;
 
     QString wanted_;                 // the picture the screen waits for
-    QHash<QString, Decoded> cache_;  // decoded at screen size, the shown and the next
-    QSet<QString> decoding_;
+    DecodeAheadCache cache_{kDecodeAheadCapacity};
     bool closeOnFailure_ = false;    // the opening picture: failing to load it closes the viewer
     int returnPage_ = -1;            // the thumbnail page a cell was opened from
 
