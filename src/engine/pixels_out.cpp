@@ -10,7 +10,7 @@ Result<RgbaPixels> PixelsOut(const vips::VImage& image) {
         // Grey (and grey with alpha) spread to three colour bands.
         if (rgba.bands() == 1 || rgba.bands() == 2) {
             const vips::VImage grey = rgba[0];
-            const vips::VImage colour = grey.bandjoin({grey, grey});
+            const vips::VImage colour = vips::VImage::bandjoin({grey, grey, grey});
             rgba = rgba.bands() == 2 ? colour.bandjoin(rgba[1]) : colour;
         }
         if (rgba.bands() == 3) rgba = rgba.bandjoin_const({255});

@@ -7,8 +7,9 @@
 
 namespace zamo {
 
-// A copy of `pixels` as a QImage that owns its memory; a null image for an
-// empty buffer or one shorter than its size says.
+// A copy of `pixels` as a QImage that owns its memory, without an alpha
+// channel when every pixel is opaque; a null image for an empty buffer or one
+// shorter than its size says.
 QImage ImageFromPixels(const RgbaPixels& pixels);
 
 }  // namespace zamo

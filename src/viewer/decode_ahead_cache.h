@@ -4,17 +4,12 @@
 // asks it what to decode and hands it what came back.
 
 #include <QHash>
-#include <QImage>
 #include <QSet>
-#include <QSize>
 #include <QString>
 
-namespace zamo {
+#include "viewer/decoded_picture.h"
 
-struct DecodedPicture {
-    QSize natural;  // the picture's own size
-    QImage image;   // fitted to the screen
-};
+namespace zamo {
 
 class DecodeAheadCache {
 public:

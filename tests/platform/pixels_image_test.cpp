@@ -17,6 +17,13 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(1, 0), QColor(0, 255, 0));
         QCOMPARE(image.pixelColor(0, 1), QColor(0, 0, 255));
         QCOMPARE(image.pixelColor(1, 1), QColor(255, 255, 255, 128));
+        QVERIFY(image.hasAlphaChannel());
+    }
+
+    void anOpaquePictureHasNoAlphaChannel() {
+        const QImage image = ImageFromPixels(RgbaPixels{1, 2, {9, 8, 7, 255, 1, 2, 3, 255}});
+        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(0, 1), QColor(1, 2, 3));
     }
 
     void theImageOwnsItsMemory() {
