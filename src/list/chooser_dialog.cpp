@@ -424,9 +424,9 @@ void ChooserDialog::accept() {
     case kChooseWatermark: {
         // The opacity is read by the job file's own rule, so it is one a job file keeps.
         JobSettings typed;
-        if (const auto refused =
-                SetJobField(typed, JobKey::watermarkOpacity, txtSYAlpha_->text().trimmed().toStdString())) {
-            label1_->setText(QStringLiteral("【错误提示】") + QString::fromStdString(*refused));
+        if (SetJobField(typed, JobKey::watermarkOpacity, txtSYAlpha_->text().trimmed().toStdString())) {
+            // The window's wording: the number the box wants, whatever was wrong with the text.
+            label1_->setText(QString::fromStdString(OutOfRangeMessage(JobFieldFor(JobKey::watermarkOpacity))));
             txtSYAlpha_->setFocus();
             return;
         }

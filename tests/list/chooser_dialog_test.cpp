@@ -302,7 +302,8 @@ void ChooserDialogTest::watermarkOpacityRefused() {
         QTest::keyClicks(box, typed);
         QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
         QVERIFY2(dialog->isVisible(), qPrintable(typed));
-        QVERIFY(Control<QLabel>(dialog.get(), "Label1")->text().startsWith(QStringLiteral("【错误提示】")));
+        QCOMPARE(Control<QLabel>(dialog.get(), "Label1")->text(),
+                 QStringLiteral("【错误提示】透明度应为 -100000 到 100000 之间的数。"));
         QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
 
         box->clear();
