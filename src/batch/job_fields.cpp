@@ -89,54 +89,53 @@ bool ToBool(std::string_view s, bool& out) {
     return true;
 }
 
+// A number field: `read` gives the value a text stands for, nothing for text
+// that is no value of the field; the value must then lie in min..max.
 template <class T>
-JobField Integer(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
+JobField Ranged(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field,
+                std::optional<double> (*read)(std::string_view), std::string (*write)(T)) {
     return {id,
             key,
             label,
             min,
             max,
             [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadInteger(s);
-                if (!v || double(*v) < min || double(*v) > max) return false;
-                j.*field = T(*v);
-                return true;
-            },
-            [=](const JobSettings& j) { return std::to_string(j.*field); }};
-}
-
-// A whole number that may be typed with decimals: halves go to the even neighbour.
-JobField Rounded(JobKey id, const char* key, const char* label, double min, double max, int JobSettings::*field) {
-    return {id,
-            key,
-            label,
-            min,
-            max,
-            [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadNumber(s);
-                if (!v) return false;
-                const double rounded = std::nearbyint(*v);
-                if (rounded < min || rounded > max) return false;
-                j.*field = int(rounded);
-                return true;
-            },
-            [=](const JobSettings& j) { return std::to_string(j.*field); }};
-}
-
-template <class T>
-JobField Real(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
-    return {id,
-            key,
-            label,
-            min,
-            max,
-            [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadNumber(s);
+                const auto v = read(s);
                 if (!v || *v < min || *v > max) return false;
                 j.*field = T(*v);
                 return true;
             },
-            [=](const JobSettings& j) { return FloatText(j.*field); }};
+            [=](const JobSettings& j) { return write(j.*field); }};
+}
+
+std::optional<double> WholeNumber(std::string_view s) {
+    const auto v = ReadInteger(s);
+    return v ? std::optional<double>(double(*v)) : std::nullopt;
+}
+
+// A whole number that may be typed with decimals: halves go to the even neighbour.
+std::optional<double> RoundedNumber(std::string_view s) {
+    const auto v = ReadNumber(s);
+    return v ? std::optional<double>(std::nearbyint(*v)) : std::nullopt;
+}
+
+template <class T>
+std::string WholeText(T v) {
+    return std::to_string(v);
+}
+
+template <class T>
+JobField Integer(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return Ranged<T>(id, key, label, min, max, field, WholeNumber, WholeText<T>);
+}
+
+JobField Rounded(JobKey id, const char* key, const char* label, double min, double max, int JobSettings::*field) {
+    return Ranged<int>(id, key, label, min, max, field, RoundedNumber, WholeText<int>);
+}
+
+template <class T>
+JobField Real(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return Ranged<T>(id, key, label, min, max, field, ReadNumber, FloatText<T>);
 }
 
 JobField Flag(JobKey id, const char* key, bool JobSettings::*field) {
