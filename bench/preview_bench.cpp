@@ -34,11 +34,12 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine_runtime.h"
 #include "batch/job_file.h"
+#include "engine/engine_runtime.h"
+#include "engine/text_render.h"
 #include "job/job_panel_rules.h"
 #include "job/preview_renderer.h"
-#include "engine/text_render.h"
+#include "platform/pixels_image.h"
 
 #ifndef ZAMO_PROGRAM_DIR
 #define ZAMO_PROGRAM_DIR ""
@@ -144,10 +145,12 @@ int main(int argc, char** argv) {
             failure = QString::fromStdString(result.error->description);
         } else if (!result.layerErrors.empty()) {
             failure = "a layer was left out: " + QString::fromStdString(result.layerErrors.front().description);
-        } else if (result.width != int(std::lround(job.width))) {
-            failure = QStringLiteral("the picture is %1 pixels wide, the job says %2").arg(result.width).arg(job.width);
+        } else if (result.pixels.width != int(std::lround(job.width))) {
+            failure = QStringLiteral("the picture is %1 pixels wide, the job says %2")
+                          .arg(result.pixels.width)
+                          .arg(job.width);
         } else {
-            const QImage image(result.rgb.data(), result.width, result.height, result.width * 3, QImage::Format_RGB888);
+            const QImage image = zamo::ImageFromPixels(result.pixels);
             const QRect shown = zamo::FitPreview(image.size(), box.size());
             label.setGeometry(shown);
             label.setPixmap(QPixmap::fromImage(

@@ -14,13 +14,7 @@
 namespace zamo {
 namespace {
 
-// Numbers are read in full: "12abc", "inf" and "nan" are not numbers.
-std::optional<double> ReadNumber(std::string_view s) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> ReadNumber(std::string_view s) { return ReadJobNumber(s); }
 
 std::optional<long long> ReadInteger(std::string_view s) {
     long long v = 0;
@@ -95,37 +89,71 @@ bool ToBool(std::string_view s, bool& out) {
     return true;
 }
 
+// A number field: `read` gives the value a text stands for, nothing for text
+// that is no value of the field; the value must then lie in min..max.
 template <class T>
-JobField Integer(const char* key, const char* label, double min, double max, T JobSettings::*field) {
-    return {key, label, min, max,
+JobField Ranged(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field,
+                std::optional<double> (*read)(std::string_view), std::string (*write)(T)) {
+    return {id,
+            key,
+            label,
+            min,
+            max,
             [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadInteger(s);
-                if (!v || double(*v) < min || double(*v) > max) return false;
-                j.*field = T(*v);
-                return true;
-            },
-            [=](const JobSettings& j) { return std::to_string(j.*field); }};
-}
-
-template <class T>
-JobField Real(const char* key, const char* label, double min, double max, T JobSettings::*field) {
-    return {key, label, min, max,
-            [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadNumber(s);
+                const auto v = read(s);
                 if (!v || *v < min || *v > max) return false;
                 j.*field = T(*v);
                 return true;
             },
-            [=](const JobSettings& j) { return FloatText(j.*field); }};
+            [=](const JobSettings& j) { return write(j.*field); }};
 }
 
-JobField Flag(const char* key, bool JobSettings::*field) {
-    return {key, key, 0, 0, [=](std::string_view s, JobSettings& j) { return ToBool(s, j.*field); },
+std::optional<double> WholeNumber(std::string_view s) {
+    const auto v = ReadInteger(s);
+    return v ? std::optional<double>(double(*v)) : std::nullopt;
+}
+
+// A whole number that may be typed with decimals: halves go to the even neighbour.
+std::optional<double> RoundedNumber(std::string_view s) {
+    const auto v = ReadNumber(s);
+    return v ? std::optional<double>(std::nearbyint(*v)) : std::nullopt;
+}
+
+template <class T>
+std::string WholeText(T v) {
+    return std::to_string(v);
+}
+
+template <class T>
+JobField Integer(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return Ranged<T>(id, key, label, min, max, field, WholeNumber, WholeText<T>);
+}
+
+JobField Rounded(JobKey id, const char* key, const char* label, double min, double max, int JobSettings::*field) {
+    return Ranged<int>(id, key, label, min, max, field, RoundedNumber, WholeText<int>);
+}
+
+template <class T>
+JobField Real(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return Ranged<T>(id, key, label, min, max, field, ReadNumber, FloatText<T>);
+}
+
+JobField Flag(JobKey id, const char* key, bool JobSettings::*field) {
+    return {id,
+            key,
+            key,
+            0,
+            0,
+            [=](std::string_view s, JobSettings& j) { return ToBool(s, j.*field); },
             [=](const JobSettings& j) { return std::string(j.*field ? "1" : "0"); }};
 }
 
-JobField Text(const char* key, std::string JobSettings::*field) {
-    return {key, key, 0, 0,
+JobField Text(JobKey id, const char* key, std::string JobSettings::*field) {
+    return {id,
+            key,
+            key,
+            0,
+            0,
             [=](std::string_view s, JobSettings& j) {
                 j.*field = std::string(s);
                 return true;
@@ -148,34 +176,37 @@ constexpr double kMaxKB = 1 << 20;  // a budget of 1 GB is as good as none
 
 std::vector<JobField> MakeFields() {
     std::vector<JobField> f = {
-        Integer("sizeMode", "尺寸", 0, kSizeModeCount - 1, &JobSettings::sizeMode),
-        Real("width", "宽度", 0, kMaxSide, &JobSettings::width),
-        Real("height", "高度", 0, kMaxSide, &JobSettings::height),
-        Flag("cropToFit", &JobSettings::cropToFit),
-        Integer("xCutMode", "xCutMode", 0, 2, &JobSettings::xCutMode),
-        Integer("yCutMode", "yCutMode", 0, 2, &JobSettings::yCutMode),
-        Real("pictureStartX", "X", -kMaxStartOffset, kMaxStartOffset, &JobSettings::pictureStartX),
-        Real("pictureStartY", "Y", -kMaxStartOffset, kMaxStartOffset, &JobSettings::pictureStartY),
-        JobField{"colorMatrix", "颜色矩阵", -kMaxMatrixEntry, kMaxMatrixEntry,
+        Integer(JobKey::sizeMode, "sizeMode", "尺寸", 0, kSizeModeCount - 1, &JobSettings::sizeMode),
+        Real(JobKey::width, "width", "宽度", 0, kMaxSide, &JobSettings::width),
+        Real(JobKey::height, "height", "高度", 0, kMaxSide, &JobSettings::height),
+        Flag(JobKey::cropToFit, "cropToFit", &JobSettings::cropToFit),
+        Integer(JobKey::xCutMode, "xCutMode", "xCutMode", 0, 2, &JobSettings::xCutMode),
+        Integer(JobKey::yCutMode, "yCutMode", "yCutMode", 0, 2, &JobSettings::yCutMode),
+        Real(JobKey::pictureStartX, "pictureStartX", "X", -kMaxStartOffset, kMaxStartOffset,
+             &JobSettings::pictureStartX),
+        Real(JobKey::pictureStartY, "pictureStartY", "Y", -kMaxStartOffset, kMaxStartOffset,
+             &JobSettings::pictureStartY),
+        JobField{JobKey::colorMatrix, "colorMatrix", "颜色矩阵", -kMaxMatrixEntry, kMaxMatrixEntry,
                  [](std::string_view s, JobSettings& j) {
                      return ToMatrix(s, -kMaxMatrixEntry, kMaxMatrixEntry, j.colorMatrix);
                  },
                  [](const JobSettings& j) { return MatrixText(j.colorMatrix); }},
-        Text("borderFile", &JobSettings::borderFile),
-        Flag("textWatermark", &JobSettings::textWatermark),
-        Text("watermarkText", &JobSettings::watermarkText),
-        Text("fontName", &JobSettings::fontName),
-        Integer("textSize", "文字大小", 1, 1000, &JobSettings::textSize),
-        JobField{"textColor", "textColor", 0, 0,
+        Text(JobKey::borderFile, "borderFile", &JobSettings::borderFile),
+        Flag(JobKey::textWatermark, "textWatermark", &JobSettings::textWatermark),
+        Text(JobKey::watermarkText, "watermarkText", &JobSettings::watermarkText),
+        Text(JobKey::fontName, "fontName", &JobSettings::fontName),
+        Rounded(JobKey::textSize, "textSize", "文字大小", 1, 1000, &JobSettings::textSize),
+        JobField{JobKey::textColor, "textColor", "textColor", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToColor(s, j.textColor); },
                  [](const JobSettings& j) { return ColorText(j.textColor); }},
-        Integer("textPosition", "textPosition", kNoPosition, kCustomPosition, &JobSettings::textPosition),
-        Real("textPosX", "textPosX", -kMaxFraction, kMaxFraction, &JobSettings::textPosX),
-        Real("textPosY", "textPosY", -kMaxFraction, kMaxFraction, &JobSettings::textPosY),
-        Flag("imageWatermark", &JobSettings::imageWatermark),
-        Text("watermarkImage", &JobSettings::watermarkImage),
-        Real("imageScale", "缩放", 0.01, 10, &JobSettings::imageScale),
-        JobField{"watermarkOpacity", "透明度", -kMaxOpacityPercent, kMaxOpacityPercent,
+        Integer(JobKey::textPosition, "textPosition", "textPosition", kNoPosition, kCustomPosition,
+                &JobSettings::textPosition),
+        Real(JobKey::textPosX, "textPosX", "textPosX", -kMaxFraction, kMaxFraction, &JobSettings::textPosX),
+        Real(JobKey::textPosY, "textPosY", "textPosY", -kMaxFraction, kMaxFraction, &JobSettings::textPosY),
+        Flag(JobKey::imageWatermark, "imageWatermark", &JobSettings::imageWatermark),
+        Text(JobKey::watermarkImage, "watermarkImage", &JobSettings::watermarkImage),
+        Real(JobKey::imageScale, "imageScale", "缩放", 0.01, 10, &JobSettings::imageScale),
+        JobField{JobKey::watermarkOpacity, "watermarkOpacity", "透明度", -kMaxOpacityPercent, kMaxOpacityPercent,
                  [](std::string_view s, JobSettings& j) {
                      const auto v = ReadNumber(s);
                      if (!v || *v < -kMaxOpacityPercent || *v > kMaxOpacityPercent) return false;
@@ -183,25 +214,30 @@ std::vector<JobField> MakeFields() {
                      return true;
                  },
                  [](const JobSettings& j) { return OpacityPercentText(j.watermarkMatrix[3][3]); }},
-        Integer("imagePosition", "imagePosition", kNoPosition, kCustomPosition, &JobSettings::imagePosition),
-        Real("imagePosX", "imagePosX", -kMaxFraction, kMaxFraction, &JobSettings::imagePosX),
-        Real("imagePosY", "imagePosY", -kMaxFraction, kMaxFraction, &JobSettings::imagePosY),
-        Integer("rotationMode", "rotationMode", 0, 6, &JobSettings::rotationMode),
-        Integer("blurAmount", "模糊量", kInt32Min, kInt32Max, &JobSettings::blurAmount),
-        JobField{"outputFormat", "格式", 0, 0,
+        Integer(JobKey::imagePosition, "imagePosition", "imagePosition", kNoPosition, kCustomPosition,
+                &JobSettings::imagePosition),
+        Real(JobKey::imagePosX, "imagePosX", "imagePosX", -kMaxFraction, kMaxFraction, &JobSettings::imagePosX),
+        Real(JobKey::imagePosY, "imagePosY", "imagePosY", -kMaxFraction, kMaxFraction, &JobSettings::imagePosY),
+        Integer(JobKey::rotationMode, "rotationMode", "rotationMode", 0, 6, &JobSettings::rotationMode),
+        Integer(JobKey::blurAmount, "blurAmount", "模糊量", kInt32Min, kInt32Max, &JobSettings::blurAmount),
+        JobField{JobKey::outputFormat, "outputFormat", "格式", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToFormat(s, j.outputFormat); },
                  [](const JobSettings& j) { return j.outputFormat; }},
-        Integer("jpegQuality", "JPG质量", 0, 100, &JobSettings::jpegQuality),
-        Integer("maxKB", "文件大小上限", 0, kMaxKB, &JobSettings::maxKB),
-        Integer("sharpen", "锐化", 0, 2, &JobSettings::sharpen),
-        Flag("rename", &JobSettings::rename),
-        JobField{"renamePrefix", "文件名前缀", 0, 0,
+        Integer(JobKey::jpegQuality, "jpegQuality", "JPG质量", 0, 100, &JobSettings::jpegQuality),
+        Integer(JobKey::maxKB, "maxKB", "文件大小上限", 0, kMaxKB, &JobSettings::maxKB),
+        Integer(JobKey::sharpen, "sharpen", "锐化", 0, 2, &JobSettings::sharpen),
+        Flag(JobKey::rename, "rename", &JobSettings::rename),
+        JobField{JobKey::renamePrefix, "renamePrefix", "文件名前缀", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToPrefix(s, j.renamePrefix); },
                  [](const JobSettings& j) { return j.renamePrefix; }},
-        Integer("digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
-        Flag("saveErrorLog", &JobSettings::saveErrorLog),
-        Text("outputFolder", &JobSettings::outputFolder),
+        Integer(JobKey::digits, "digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
+        Flag(JobKey::saveErrorLog, "saveErrorLog", &JobSettings::saveErrorLog),
+        Text(JobKey::outputFolder, "outputFolder", &JobSettings::outputFolder),
     };
+    // JobFieldFor(JobKey) indexes the table: a field out of its key's place is a programming error.
+    for (std::size_t i = 0; i < f.size(); ++i)
+        if (f[i].id != JobKey(i)) throw std::logic_error("job field " + f[i].key + " out of its key's place");
+    if (f.size() != kJobKeyCount) throw std::logic_error("a job key without its field");
     return f;
 }
 
@@ -230,9 +266,16 @@ const JobField& JobFieldFor(std::string_view key) {
     return *field;
 }
 
+const JobField& JobFieldFor(JobKey key) { return JobFields()[std::size_t(key)]; }
+
 std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text) {
     const JobField* field = FindJobField(key);
     if (!field) return UnknownKeyMessage(key);
+    return SetJobField(job, field->id, text);
+}
+
+std::optional<std::string> SetJobField(JobSettings& job, JobKey key, std::string_view text) {
+    const JobField* field = &JobFieldFor(key);
     JobSettings changed = job;
     if (field->parse(text, changed)) {
         job = std::move(changed);
@@ -243,13 +286,21 @@ std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, s
     return message;
 }
 
-bool InFieldRange(std::string_view key, double value) {
+bool InFieldRange(JobKey key, double value) {
     const JobField& field = JobFieldFor(key);
     return std::isfinite(value) && value >= field.min && value <= field.max;
 }
 
 std::string OutOfRangeMessage(const JobField& field) {
     return "【错误提示】" + field.label + "应为 " + RangeText(field) + " 之间的数。";
+}
+
+std::optional<double> ReadJobNumber(std::string_view text) {
+    // Read in full: "12abc" is not a number.
+    double v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 std::string ShortestDecimalText(double value, const std::function<bool(double)>& same) {

@@ -14,7 +14,49 @@
 
 namespace zamo {
 
+// The job's fields, in the order of the table and of a written job file.
+enum class JobKey {
+    sizeMode,
+    width,
+    height,
+    cropToFit,
+    xCutMode,
+    yCutMode,
+    pictureStartX,
+    pictureStartY,
+    colorMatrix,
+    borderFile,
+    textWatermark,
+    watermarkText,
+    fontName,
+    textSize,
+    textColor,
+    textPosition,
+    textPosX,
+    textPosY,
+    imageWatermark,
+    watermarkImage,
+    imageScale,
+    watermarkOpacity,
+    imagePosition,
+    imagePosX,
+    imagePosY,
+    rotationMode,
+    blurAmount,
+    outputFormat,
+    jpegQuality,
+    maxKB,
+    sharpen,
+    rename,
+    renamePrefix,
+    digits,
+    saveErrorLog,
+    outputFolder,
+};
+inline constexpr int kJobKeyCount = int(JobKey::outputFolder) + 1;
+
 struct JobField {
+    JobKey id;
     std::string key;
     std::string label;  // how the window names the field in its messages
     // Numbers: the closed range a value must lie in. Other fields: both 0.
@@ -36,14 +78,21 @@ const JobField* FindJobField(std::string_view key);
 
 // The field with this key; the key must be one of the table's.
 const JobField& JobFieldFor(std::string_view key);
+const JobField& JobFieldFor(JobKey key);
 
 // Sets one field from text as a job file or a box gives it. Returns the
 // message naming the key (and the range, for numbers) when the text is
 // refused; the job is then unchanged.
 std::optional<std::string> SetJobField(JobSettings& job, std::string_view key, std::string_view text);
+std::optional<std::string> SetJobField(JobSettings& job, JobKey key, std::string_view text);
 
 // Whether `value` lies in the numeric range of the field `key`.
-bool InFieldRange(std::string_view key, double value);
+bool InFieldRange(JobKey key, double value);
+
+// The one grammar of numbers in job files and boxes: plain decimal notation,
+// an optional leading minus, nothing around it. "inf", "nan", "+3" and "12abc"
+// are not numbers.
+std::optional<double> ReadJobNumber(std::string_view text);
 
 // The window's message for a value outside a field's range.
 std::string OutOfRangeMessage(const JobField& field);

@@ -33,8 +33,25 @@ RectD CropToAspect(double srcW, double srcH, double w, double h, int xCutMode, i
 
 }  // namespace
 
+std::optional<SizeF> PresetSize(int sizeMode) {
+    switch (sizeMode) {
+        case kMain310:
+            return SizeF{310, 310};
+        case kMain500:
+            return SizeF{500, 500};
+        case kSignboard950x120:
+            return SizeF{950, 120};
+        case kShopLogo100:
+            return SizeF{100, 100};
+        default:
+            return std::nullopt;
+    }
+}
+
 SizeF TargetSize(int sizeMode, SizeF given, int srcWidth, int srcHeight,
                  std::optional<SizeF> border) {
+    // The shop presets fix their size; the size boxes only show it.
+    if (const std::optional<SizeF> fixed = PresetSize(sizeMode)) return *fixed;
     switch (sizeMode) {
         case kLimitWidth:
             return {given.width, given.width * 1.0 * srcHeight / srcWidth};
@@ -42,11 +59,6 @@ SizeF TargetSize(int sizeMode, SizeF given, int srcWidth, int srcHeight,
             return {double(srcWidth), double(srcHeight)};
         case kFitBorder:
             return border ? *border : given;
-        // The shop presets fix their size; the size boxes only show it.
-        case kMain310: return {310, 310};
-        case kMain500: return {500, 500};
-        case kSignboard950x120: return {950, 120};
-        case kShopLogo100: return {100, 100};
         default:
             return given;
     }

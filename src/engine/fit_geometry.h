@@ -33,6 +33,10 @@ struct FitPlan {
     RectI destination;  // where it is drawn on the canvas; may reach outside it
 };
 
+// The size a shop preset fixes (modes 1 to 4); nothing for a mode whose size
+// comes from the boxes, the border or the source.
+std::optional<SizeF> PresetSize(int sizeMode);
+
 // Target size by size mode. `given` is what the width and height boxes hold
 // (used by modes 0, 7 and, without a border, 5);
 // `border` is the border picture's size when one is chosen (mode 5).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/picture_loader.h"
+#include "engine/pixels_out.h"
 
 namespace zamo {
 
@@ -14,7 +15,7 @@ double FitScale(int width, int height, int boxWidth, int boxHeight) {
 
 }  // namespace
 
-Result<RgbPixels> LoadFittedPicture(const std::string& path, int boxWidth, int boxHeight) {
+Result<RgbaPixels> LoadFittedPicture(const std::string& path, int boxWidth, int boxHeight) {
     const Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
     const PictureHeader& h = header.value();
@@ -26,17 +27,7 @@ Result<RgbPixels> LoadFittedPicture(const std::string& path, int boxWidth, int b
         const double scale = FitScale(image.width(), image.height(), boxWidth, boxHeight);
         if (scale < 1.0) image = image.resize(scale);
         if (image.bands() == 4) image = image.flatten(vips::VImage::option()->set("background", 255.0));
-        if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-        RgbPixels pixels;
-        std::size_t size = 0;
-        auto* bytes = static_cast<std::uint8_t*>(image.write_to_memory(&size));
-        pixels.width = image.width();
-        pixels.height = image.height();
-        pixels.rgb.assign(bytes, bytes + size);
-        g_free(bytes);
-        if (image.bands() != 3 || size != std::size_t(pixels.width) * std::size_t(pixels.height) * 3u)
-            return DecodeError();
-        return pixels;
+        return PixelsOut(image);
     } catch (const vips::VError&) {
         vips_error_clear();
         return DecodeError();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/color_matrix.h"
+#include "engine/job_start_values.h"
 
 namespace zamo {
 
@@ -53,19 +54,15 @@ struct OutputTarget {
 };
 
 struct JobSettings {
-    // Folders and the chooser.
     std::string outputFolder;  // empty: not set (the window starts it at <program>/zp)
-    std::string lastFolder;
-    std::string currentPicture;
-    int chooserPurpose = 0;
 
     // Size and fit.
     int sizeMode = kLimitWidth;
-    float width = 500;   // the width box
+    float width = start::kWidth;  // the width box
     float height = 0;    // the height box
-    bool cropToFit = true;
-    int xCutMode = 1;  // 0 keep left, 1 keep middle, 2 keep right
-    int yCutMode = 0;  // 0 keep top, 1 keep middle, 2 keep bottom
+    bool cropToFit = start::kCropToFit;
+    int xCutMode = start::kXCutMode;  // 0 keep left, 1 keep middle, 2 keep right
+    int yCutMode = start::kYCutMode;  // 0 keep top, 1 keep middle, 2 keep bottom
     float pictureStartX = 0;
     float pictureStartY = 0;
     ColorMatrix colorMatrix = IdentityMatrix();
@@ -76,8 +73,8 @@ struct JobSettings {
     // Text watermark.
     bool textWatermark = false;
     std::string watermarkText;
-    std::string fontName = "宋体";
-    int textSize = 9;                // points
+    std::string fontName = start::kFontName;
+    int textSize = start::kTextSize;
     std::uint32_t textColor = 0;     // red in the low byte
     int textPosition = kNoPosition;
     double textPosX = 0;
@@ -91,7 +88,6 @@ struct JobSettings {
     int imagePosition = kNoPosition;
     double imagePosX = 0;
     double imagePosY = 0;
-    int dragTarget = 0;
 
     // Other steps.
     int rotationMode = 0;  // 0 and 1: none; 2..6 turn or mirror
@@ -99,7 +95,7 @@ struct JobSettings {
 
     // Output.
     std::string outputFormat = "JPG";
-    int jpegQuality = 80;
+    int jpegQuality = start::kJpegQuality;
     int maxKB = 0;    // file-size budget in KB of 1024 bytes, 0 for none
     int sharpen = 0;  // after the downscale: 0 off, 1 mild, 2 strong
     bool rename = false;

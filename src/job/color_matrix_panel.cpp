@@ -25,7 +25,7 @@ ColorMatrixPanel::ColorMatrixPanel(JobModel& model, QWidget* parent) : QFrame(pa
         grid->addWidget(box, entry.row, entry.column);
         connect(box, &QLineEdit::textChanged, this, [this, k](const QString& text) {
             if (filling_) return;
-            if (const std::optional<double> value = FieldNumberFromText("colorMatrix", text))
+            if (const std::optional<double> value = FieldNumberFromText(JobKey::colorMatrix, text))
                 SetMatrix(SetMatrixBox(model_.job().colorMatrix, k, float(*value)));
         });
         boxes_[k] = box;

@@ -1,3 +1,8 @@
+// The job panel's top band (size, border, watermark switches and positions,
+// names, format, output folder), the boxes bound to job fields and the showing
+// of a job set elsewhere; the tool bars over the preview are in
+// job_panel_tool_bars.cpp.
+
 #include "job/job_panel.h"
 
 #include <QAbstractItemView>
@@ -7,7 +12,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,10 +20,10 @@
 #include <QSignalBlocker>
 
 #include "batch/job_fields.h"
-#include "engine/color_effects.h"
 #include "engine/save_picture.h"
 #include "job/border_list.h"
 #include "job/color_matrix_panel.h"
+#include "job/field_box.h"
 #include "job/first_click_select.h"
 #include "job/job_panel_rules.h"
 #include "job/text_watermark_dialog.h"
@@ -53,17 +57,6 @@ QLabel* Caption(QWidget* parent, const QString& text, QRect twips) {
     return MakeControl<QLabel>(parent, QString(), twips, text);
 }
 
-QString NumberText(double value) { return QString::number(value); }
-
-// A box shows the model's number unless its own text already means that number
-// (so "35." or " 35" being typed is left alone).
-void ShowNumber(QLineEdit* box, double value) {
-    const auto shown = NumberFromText(box->text());
-    if (shown && *shown == value) return;
-    const QSignalBlocker block(box);
-    box->setText(NumberText(value));
-}
-
 // A list box's drop-down is at least as wide as its longest entry, however
 // narrow the box itself is.
 void FitDropDown(QComboBox* box) {
@@ -93,11 +86,12 @@ JobPanel::JobPanel(JobModel& model, SettingsStore& store, QString programFolder,
     connect(matrixPanel_, &ColorMatrixPanel::helpRequested, this,
             [this] { OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/matrix.html"))); });
 
+    BindFieldBoxes();
     ConnectSize();
     ConnectBorder();
     ConnectWatermarks();
     ConnectPlacement();
-    ConnectMirroredBoxes();
+    ConnectMirroredBars();
     ConnectRotation();
     ConnectColour();
     ConnectOutput();
@@ -162,63 +156,35 @@ void JobPanel::BuildBand(const JobPanelFrames& f) {
     lTxt_ = MakeControl<QLabel>(p, QStringLiteral("lTxt"), {90, 810, 6000, 300}, kNoText);
 }
 
-void JobPanel::BuildToolBars(const JobPanelFrames& f) {
-    const std::pair<const char*, const char*> turns[] = {{"cmdR90", "顺转90"}, {"cmdR270", "逆转90"},
-                                                         {"cmdR180", "旋转180"}, {"cmdR0", "原图"},
-                                                         {"cmdRV", "水平镜像"}, {"cmdRH", "垂直镜像"}};
-    int x = 60;
-    for (const auto& [name, caption] : turns) {
-        toolButtons_.insert(QString::fromLatin1(name),
-                            MakeControl<QPushButton>(f.topBar, QString::fromLatin1(name), {x, 90, 840, 300},
-                                                     QString::fromUtf8(caption)));
-        x += 885;
-    }
-
-    QWidget* r = f.rightBar;
-    Caption(r, QStringLiteral("缩放:"), {90, 150, 1320, 270});
-    hscSY_ = MakeControl<QScrollBar>(r, QStringLiteral("hscSY"), {90, 420, 1320, 240});
-    hscSY_->setOrientation(Qt::Horizontal);
-    hscSY_->setRange(kScaleBarMin, kScaleBarMax);
-    // Colour channels: each button over its weight box.
-    const char* channels[] = {"红", "绿", "蓝"};
-    for (int i = 0; i < 3; ++i) {
-        cmdRGB_[i] = MakeControl<QPushButton>(r, QStringLiteral("cmdRGB_%1").arg(i), {90 + 450 * i, 720, 420, 300},
-                                              QString::fromUtf8(channels[i]));
-        txtRGB_[i] = MakeControl<QLineEdit>(r, QStringLiteral("txtRGB_%1").arg(i), {90 + 450 * i, 1020, 420, 300},
-                                            QStringLiteral("1"));
-    }
-    Caption(r, QStringLiteral("透明:"), {90, 1410, 600, 300});
-    txtAlpha_ = MakeControl<QLineEdit>(r, QStringLiteral("txtAlpha"), {690, 1380, 450, 330}, QStringLiteral("80"));
-    vsAlpha_ = MakeControl<QScrollBar>(r, QStringLiteral("vsAlpha"), {1170, 1350, 240, 420});
-    vsAlpha_->setRange(kMirrorBarMin, kMirrorBarMax);
-    vsAlpha_->setValue(20);
-    Caption(r, QStringLiteral("大小:"), {90, 1830, 600, 300});
-    txtSize_ = MakeControl<QLineEdit>(r, QStringLiteral("txtSize"), {690, 1800, 450, 330}, QStringLiteral("9"));
-    vsSize_ = MakeControl<QScrollBar>(r, QStringLiteral("vsSize"), {1170, 1770, 240, 420});
-    vsSize_->setRange(kMirrorBarMin, kMirrorBarMax);
-    Caption(r, QStringLiteral("X-"), {90, 2250, 240, 300});
-    txtXp_ = MakeControl<QLineEdit>(r, QStringLiteral("txtXp"), {330, 2220, 1080, 330}, QStringLiteral("0"));
-    Caption(r, QStringLiteral("Y-"), {90, 2610, 240, 300});
-    txtYp_ = MakeControl<QLineEdit>(r, QStringLiteral("txtYp"), {330, 2580, 1080, 330}, QStringLiteral("0"));
-    const std::pair<const char*, const char*> commands[] = {
-        {"cmdBW", "黑白效果"}, {"cmdOption", "选项"}, {"cmdPosNum", "输入坐标"},
-        {"cmdSetPos", "设置起点"}, {"cmdSetP", "图片水印"}, {"cmdTSet", "文本水印"}};
-    int y = 2960;
-    for (const auto& [name, caption] : commands) {
-        toolButtons_.insert(QString::fromLatin1(name), MakeControl<QPushButton>(r, QString::fromLatin1(name),
-                                                                                {90, y, 1320, 330}, QString::fromUtf8(caption)));
-        y += 350;
-    }
-}
-
 void JobPanel::Edit(JobChange what, const std::function<void(JobSettings&)>& edit) {
     const QScopedValueRollback<bool> own(ownEdit_, true);
     model_.Edit(what, edit);
 }
 
-void JobPanel::ReportOutOfRange(const char* key, const QString& text) {
+void JobPanel::ReportOutOfRange(JobKey key, const QString& text) {
     const QString tip = OutOfRangeTip(key, text);
     if (!tip.isEmpty()) Q_EMIT tipRequested(tip);
+}
+
+void JobPanel::BindFieldBoxes() {
+    fieldBoxes_ = {
+        {txtW_, JobKey::width, JobChange::Size, RefusedText::Zero},
+        {txtH_, JobKey::height, JobChange::Size, RefusedText::Zero},
+        {txtAlpha_, JobKey::watermarkOpacity, JobChange::Image, RefusedText::Keep},
+        {txtSize_, JobKey::textSize, JobChange::Text, RefusedText::Keep},
+        {txtXp_, JobKey::pictureStartX, JobChange::Placement, RefusedText::Keep},
+        {txtYp_, JobKey::pictureStartY, JobChange::Placement, RefusedText::Keep},
+        // Text that is no number names the pictures without digits, as the run always took it.
+        {txtNum_, JobKey::digits, JobChange::Output, RefusedText::ZeroUnlessNumber},
+    };
+    for (const FieldBoxRow& row : fieldBoxes_) {
+        connect(row.box, &QLineEdit::textChanged, this, [this, row](const QString& text) {
+            QString tip;
+            Edit(row.change, [&](JobSettings& job) { tip = ApplyBoxText(row.key, row.refused, text, job); });
+            ShowMirroredBars(model_.job());
+            if (!tip.isEmpty()) Q_EMIT tipRequested(tip);
+        });
+    }
 }
 
 void JobPanel::FillChoices() {
@@ -259,8 +225,12 @@ void JobPanel::ShowJob(const JobSettings& job) {
         const QSignalBlocker block(cmbSize_);
         cmbSize_->setCurrentIndex(job.sizeMode);
     }
-    ShowNumber(txtW_, double(job.width));
-    ShowNumber(txtH_, double(job.height));
+    for (const FieldBoxRow& row : fieldBoxes_) {
+        if (BoxShowsField(row.key, row.box->text(), job)) continue;
+        const QSignalBlocker block(row.box);
+        row.box->setText(FieldBoxText(row.key, job));
+    }
+    ShowMirroredBars(job);
     if (const auto preset = SizePresetFor(job.sizeMode)) {
         txtW_->setEnabled(preset->widthEnabled);
         txtH_->setEnabled(preset->heightEnabled);
@@ -287,18 +257,6 @@ void JobPanel::ShowJob(const JobSettings& job) {
         box->setCurrentIndex(index);
         box->setEnabled(on);
     }
-    const double opacity = double(job.watermarkMatrix[3][3]) * 100.0;
-    if (OpacityFromText(txtAlpha_->text()) != job.watermarkMatrix[3][3]) {
-        const QSignalBlocker block(txtAlpha_);
-        txtAlpha_->setText(QString::fromStdString(OpacityPercentText(job.watermarkMatrix[3][3])));
-    }
-    ShowNumber(txtSize_, job.textSize);
-    for (auto [bar, number] : {std::pair{vsAlpha_, opacity}, std::pair{vsSize_, double(job.textSize)}}) {
-        const QSignalBlocker block(bar);
-        if (const auto position = MirroredBarValue(number)) bar->setValue(*position);
-    }
-    ShowNumber(txtXp_, double(job.pictureStartX));
-    ShowNumber(txtYp_, double(job.pictureStartY));
     {
         const QSignalBlocker blockCheck(chkRM_), blockName(txtFileName_), blockFormat(cmbEncode_), blockFtp(chkFtp_);
         chkRM_->setChecked(job.rename);
@@ -308,14 +266,8 @@ void JobPanel::ShowJob(const JobSettings& job) {
         cmbEncode_->setCurrentText(QString::fromStdString(job.outputFormat));
         chkFtp_->setChecked(job.upload);
     }
-    ShowNumber(txtNum_, job.digits);
     if (shownOutputFolder_ != job.outputFolder) ShowOutputFolder();
     ShowRotation(job.rotationMode);
-}
-
-void JobPanel::ShowRotation(int mode) {
-    for (int m = 0; m < 7; ++m)
-        if (mPRT_[m]) mPRT_[m]->setChecked(m == mode);
 }
 
 void JobPanel::ConnectSize() {
@@ -336,15 +288,6 @@ void JobPanel::ConnectSize() {
             FocusWidth();
         }
     });
-    for (auto [box, key, field] : {std::tuple{txtW_, "width", &JobSettings::width},
-                                   std::tuple{txtH_, "height", &JobSettings::height}}) {
-        connect(box, &QLineEdit::textChanged, this, [this, key, field](const QString& text) {
-            // Text that is no size in range counts as 0, which the run refuses.
-            const float value = float(FieldNumberFromText(key, text).value_or(0));
-            Edit(JobChange::Size, [&](JobSettings& job) { job.*field = value; });
-            ReportOutOfRange(key, text);
-        });
-    }
 }
 
 void JobPanel::ConnectBorder() {
@@ -461,137 +404,6 @@ void JobPanel::ChoosePosition(bool image, int index) {
     Q_EMIT placeWatermarkRequested(image);
 }
 
-void JobPanel::ConnectPlacement() {
-    auto startPoint = [this] { StartPointCommand(); };
-    connect(MakeAction("mTRect"), &QAction::triggered, this, startPoint);
-    connect(MakeAction("mSetXYPos"), &QAction::triggered, this, startPoint);
-    connect(toolButtons_.value(QStringLiteral("cmdSetPos")), &QPushButton::clicked, this, startPoint);
-    connect(mXYPos_, &QAction::triggered, this, &JobPanel::StartPointByNumbers);
-    connect(toolButtons_.value(QStringLiteral("cmdPosNum")), &QPushButton::clicked, this,
-            &JobPanel::StartPointByNumbers);
-    for (auto [box, x] : {std::pair{txtXp_, true}, std::pair{txtYp_, false}}) {
-        connect(box, &QLineEdit::textChanged, this, [this, x](const QString& text) {
-            if (const auto v = StartCoordinateFromText(text))
-                Edit(JobChange::Placement, [&](JobSettings& job) { (x ? job.pictureStartX : job.pictureStartY) = *v; });
-            ReportOutOfRange("pictureStartX", text);
-        });
-    }
-}
-
-void JobPanel::StartPointCommand() {
-    Q_EMIT tipRequested(QStringLiteral("【提示】按住鼠标左键拖动红色圆块即可调整图片起始绘制位置,方向键微调。"));
-    Q_EMIT placeStartPointRequested();
-    mXYPos_->setEnabled(true);
-}
-
-void JobPanel::StartPointByNumbers() {
-    const JobSettings& job = model_.job();
-    bool ok = false;
-    const QString answer = QInputDialog::getText(
-        previewBox_->window(), QStringLiteral("起始点坐标"),
-        QStringLiteral("请输入主图起始点坐标，格式为X,Y。\r\n\r\n如:要定点于左100像素、上120像素，请输入100,120"),
-        QLineEdit::Normal, StartPointDefaultAnswer(job.pictureStartX, job.pictureStartY), &ok);
-    if (!ok) return;
-    const std::optional<QPointF> point = ParseStartPoint(answer);
-    if (!point || !InFieldRange("pictureStartX", point->x()) || !InFieldRange("pictureStartY", point->y())) return;
-    model_.Edit(JobChange::Placement, [&](JobSettings& j) {
-        j.pictureStartX = float(point->x());
-        j.pictureStartY = float(point->y());
-    });
-}
-
-void JobPanel::ConnectMirroredBoxes() {
-    // Each box mirrors its bar inverted, so that moving the bar up raises the number.
-    connect(txtAlpha_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty()) return;
-        const std::optional<float> opacity = OpacityFromText(text);
-        if (!opacity) return ReportOutOfRange("watermarkOpacity", text);
-        Edit(JobChange::Image, [&](JobSettings& job) { job.watermarkMatrix[3][3] = *opacity; });
-        if (const std::optional<int> bar = MirroredBarValue(*opacity * 100.0)) {
-            const QSignalBlocker block(vsAlpha_);
-            vsAlpha_->setValue(*bar);
-        }
-    });
-    connect(txtSize_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty()) return;
-        const std::optional<int> points = TextSizeFromText(text);
-        if (!points) return ReportOutOfRange("textSize", text);
-        Edit(JobChange::Text, [&](JobSettings& job) { job.textSize = *points; });
-        if (const std::optional<int> bar = MirroredBarValue(*points)) {
-            const QSignalBlocker block(vsSize_);
-            vsSize_->setValue(*bar);
-        }
-    });
-    for (auto [bar, box] : {std::pair{vsAlpha_, txtAlpha_}, std::pair{vsSize_, txtSize_}}) {
-        connect(bar, &QScrollBar::valueChanged, this, [box](int value) {
-            box->setText(MirroredBoxText(value));
-            box->setFocus();
-        });
-    }
-}
-
-void JobPanel::ConnectRotation() {
-    const std::pair<const char*, int> buttons[] = {{"cmdR0", 0},   {"cmdR90", 2}, {"cmdR270", 3},
-                                                   {"cmdR180", 4}, {"cmdRV", 5},  {"cmdRH", 6}};
-    for (const auto& [name, mode] : buttons) {
-        const int m = mode;
-        connect(toolButtons_.value(QString::fromLatin1(name)), &QPushButton::clicked, this,
-                [this, m] { SetRotation(m); });
-        connect(mPRT_[m], &QAction::triggered, this, [this, m] { SetRotation(m); });
-    }
-}
-
-void JobPanel::SetPictureShown(bool shown) { pictureShown_ = shown; }
-
-void JobPanel::SetRotation(int mode) {
-    if (pictureShown_) Edit(JobChange::Effects, [&](JobSettings& job) { job.rotationMode = mode; });
-    ShowRotation(model_.job().rotationMode);
-}
-
-void JobPanel::ConnectColour() {
-    connect(mPBW_, &QAction::triggered, this, [this](bool on) {
-        Edit(JobChange::Effects, [&](JobSettings& job) { job.colorMatrix = SetBlackAndWhite(job.colorMatrix, on); });
-    });
-    connect(toolButtons_.value(QStringLiteral("cmdBW")), &QPushButton::clicked, mPBW_,
-            &QAction::trigger);
-    connect(mOptDP_, &QAction::triggered, this, [this](bool on) {
-        Edit(JobChange::Effects, [&](JobSettings& job) { job.colorMatrix = SetNegative(job.colorMatrix, on); });
-    });
-    for (int i = 0; i < 3; ++i) {
-        QAction* channel = mPCR_[i];
-        QLineEdit* box = txtRGB_[i];
-        connect(channel, &QAction::triggered, this, [this, box](bool on) {
-            box->setText(on ? QStringLiteral("1") : QStringLiteral("0"));
-            mPBW_->setChecked(false);
-        });
-        connect(cmdRGB_[i], &QPushButton::clicked, channel, &QAction::trigger);
-        connect(box, &QLineEdit::textChanged, this, &JobPanel::ApplyChannelWeights);
-    }
-    connect(MakeAction("mPPro"), &QAction::triggered, matrixPanel_, &ColorMatrixPanel::Open);
-    connect(mOptMH_, &QAction::triggered, this, [this] {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(previewBox_->window(), QStringLiteral("模糊幅度设置"),
-                                                     QStringLiteral("请输入模糊量:\r\n(数字越大越模糊,如果不需要模糊设置为0)"),
-                                                     QLineEdit::Normal, QString::number(model_.job().blurAmount), &ok);
-        const std::optional<int> amount = ok ? BlurAmountFromAnswer(answer) : std::nullopt;
-        if (!amount) return;
-        Edit(JobChange::Effects, [&](JobSettings& job) { job.blurAmount = *amount; });
-        mOptMH_->setCheckable(true);
-        mOptMH_->setChecked(*amount != 0);
-    });
-}
-
-void JobPanel::ApplyChannelWeights() {
-    std::optional<float> weights[3];
-    for (int i = 0; i < 3; ++i) {
-        weights[i] = ChannelWeightFromText(txtRGB_[i]->text());
-        if (!weights[i]) return ReportOutOfRange("colorMatrix", txtRGB_[i]->text());
-    }
-    Edit(JobChange::Effects, [&](JobSettings& job) {
-        job.colorMatrix = SetChannelWeights(job.colorMatrix, *weights[0], *weights[1], *weights[2]);
-    });
-}
-
 void JobPanel::ChooseOutputFolder() {
     Q_EMIT outputFolderChooserRequested();
     shownOutputFolder_ = model_.job().outputFolder;
@@ -613,16 +425,9 @@ void JobPanel::ConnectOutput() {
     });
     connect(txtFileName_, &QLineEdit::textChanged, this, [this](const QString& text) {
         std::optional<std::string> refused;
-        Edit(JobChange::Output, [&](JobSettings& job) {
-            refused = SetJobField(job, "renamePrefix", text.toStdString());
-        });
+        Edit(JobChange::Output,
+             [&](JobSettings& job) { refused = SetJobField(job, JobKey::renamePrefix, text.toStdString()); });
         if (refused) Q_EMIT tipRequested(QStringLiteral("【错误提示】文件名前缀不能含有 / 或 \\。"));
-    });
-    connect(txtNum_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        // Text that is no number names the pictures without digits, as the run always took it.
-        const std::optional<int> digits = NumberFromText(text) ? DigitsFromText(text) : std::optional<int>(0);
-        if (!digits) return ReportOutOfRange("digits", text);
-        Edit(JobChange::Output, [&](JobSettings& job) { job.digits = *digits; });
     });
     connect(chkFtp_, &QCheckBox::toggled, this, [this](bool on) {
         Edit(JobChange::Output, [&](JobSettings& job) { job.upload = on; });

@@ -13,7 +13,10 @@
 
 #include <string>
 
+#include <vector>
+
 #include "engine/job_settings.h"
+#include "job/field_box.h"
 #include "job/job_model.h"
 
 class QAction;
@@ -89,7 +92,8 @@ private:
     void ConnectBorder();
     void ConnectWatermarks();
     void ConnectPlacement();
-    void ConnectMirroredBoxes();
+    void BindFieldBoxes();
+    void ConnectMirroredBars();
     void ConnectRotation();
     void ConnectColour();
     void ConnectOutput();
@@ -99,8 +103,9 @@ private:
     void Edit(JobChange what, const std::function<void(JobSettings&)>& edit);
     void ShowJob(const JobSettings& job);
     void ShowRotation(int mode);  // the check mark of the rotation menu
-    // A box's number for a field, or the tip that says why it was not taken.
-    void ReportOutOfRange(const char* key, const QString& text);
+    void ShowMirroredBars(const JobSettings& job);
+    // The tip that says why a box's number was not taken.
+    void ReportOutOfRange(JobKey key, const QString& text);
 
     void SetTextWatermark(bool on);
     void SetImageWatermark(bool on);
@@ -128,6 +133,14 @@ private:
     QLineEdit* txtRGB_[3];
     QPushButton* cmdRGB_[3];
     QHash<QString, QPushButton*> toolButtons_;
+    // The boxes that each hold one job field, bound both ways.
+    struct FieldBoxRow {
+        QLineEdit* box;
+        JobKey key;
+        JobChange change;
+        RefusedText refused;
+    };
+    std::vector<FieldBoxRow> fieldBoxes_;
     QWidget* previewBox_;
     bool pictureShown_ = false;
     std::string shownOutputFolder_;  // what the output folder label shows

@@ -1,14 +1,12 @@
 #include "job/job_panel_rules.h"
 
-#include <QRegularExpression>
+#include "engine/fit_geometry.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
-
-#include "batch/job_fields.h"
 
 namespace zamo {
 namespace {
@@ -34,75 +32,65 @@ QString ShortestDecimal(float value) {
 }  // namespace
 
 std::optional<SizePreset> SizePresetFor(int index) {
+    std::optional<SizePreset> preset;
     switch (index) {
-    case 0:
-        return SizePreset{QStringLiteral("限制宽度"), QStringLiteral("500"), QStringLiteral("0"), true, false,
-                          QStringLiteral("【提示】输入图片宽度,高度将按原图片比例自动换算。")};
-    case 1:
-        return SizePreset{QStringLiteral("主图310X310"), QStringLiteral("310"), QStringLiteral("310"), false, false, {}};
-    case 2:
-        return SizePreset{QStringLiteral("主图500X500"), QStringLiteral("500"), QStringLiteral("500"), false, false, {}};
-    case 3:
-        return SizePreset{QStringLiteral("招牌950X120"), QStringLiteral("950"), QStringLiteral("120"), false, false, {}};
-    case 4:
-        return SizePreset{QStringLiteral("店标100X100"), QStringLiteral("100"), QStringLiteral("100"), false, false, {}};
-    case 5:
-        return SizePreset{QStringLiteral("适应边框尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
-    case 6:
-        return SizePreset{QStringLiteral("图片原始尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
-    case 7:
-        return SizePreset{QStringLiteral("自定义尺寸..."), QStringLiteral("400"), QStringLiteral("300"), true, true,
-                          QStringLiteral("【提示】请输入图片宽度和高度。")};
-    default:
-        return std::nullopt;
+        case kLimitWidth:
+            preset = SizePreset{QStringLiteral("限制宽度"),
+                                QString::number(start::kWidth),
+                                QStringLiteral("0"),
+                                true,
+                                false,
+                                QStringLiteral("【提示】输入图片宽度,高度将按原图片比例自动换算。")};
+            break;
+        case kMain310:
+            preset = SizePreset{QStringLiteral("主图310X310"), {}, {}, false, false, {}};
+            break;
+        case kMain500:
+            preset = SizePreset{QStringLiteral("主图500X500"), {}, {}, false, false, {}};
+            break;
+        case kSignboard950x120:
+            preset = SizePreset{QStringLiteral("招牌950X120"), {}, {}, false, false, {}};
+            break;
+        case kShopLogo100:
+            preset = SizePreset{QStringLiteral("店标100X100"), {}, {}, false, false, {}};
+            break;
+        case kFitBorder:
+            preset =
+                SizePreset{QStringLiteral("适应边框尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
+            break;
+        case kOriginalSize:
+            preset =
+                SizePreset{QStringLiteral("图片原始尺寸"), QStringLiteral("0"), QStringLiteral("0"), false, false, {}};
+            break;
+        case kCustomSize:
+            preset = SizePreset{QStringLiteral("自定义尺寸..."),
+                                QStringLiteral("400"),
+                                QStringLiteral("300"),
+                                true,
+                                true,
+                                QStringLiteral("【提示】请输入图片宽度和高度。")};
+            break;
+        default:
+            return std::nullopt;
     }
+    // A shop preset's boxes show the size the engine fixes for it.
+    if (const std::optional<SizeF> fixed = PresetSize(index)) {
+        preset->width = QString::number(fixed->width);
+        preset->height = QString::number(fixed->height);
+    }
+    return preset;
 }
 
-std::optional<double> NumberFromText(const QString& text) {
-    static const QRegularExpression kNumber(
-        QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$)"));
-    if (!kNumber.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
+std::optional<double> NumberFromText(const QString& text) { return ReadJobNumber(text.trimmed().toStdString()); }
 
-std::optional<double> FieldNumberFromText(const char* key, const QString& text) {
+std::optional<double> FieldNumberFromText(JobKey key, const QString& text) {
     const auto number = NumberFromText(text);
     if (!number || !InFieldRange(key, *number)) return std::nullopt;
     return number;
 }
 
-QString OutOfRangeTip(const char* key, const QString& text) {
-    const auto number = NumberFromText(text);
-    if (!number || InFieldRange(key, *number)) return {};
-    return QString::fromStdString(OutOfRangeMessage(JobFieldFor(key)));
-}
-
-std::optional<float> OpacityFromText(const QString& text) {
-    const auto number = FieldNumberFromText("watermarkOpacity", text);
-    if (!number) return std::nullopt;
-    return static_cast<float>(*number / 100.0);
-}
-
-std::optional<int> TextSizeFromText(const QString& text) {
-    const auto number = NumberFromText(text);
-    if (!number) return std::nullopt;
-    const auto size = RoundedWithin(*number, std::numeric_limits<std::int16_t>::min(),
-                                    std::numeric_limits<std::int16_t>::max());
-    if (!size || !InFieldRange("textSize", *size)) return std::nullopt;
-    return size;
-}
-
 std::optional<float> ChannelWeightFromText(const QString& text) {
-    const auto number = FieldNumberFromText("colorMatrix", text);
-    if (!number) return std::nullopt;
-    return static_cast<float>(*number);
-}
-
-std::optional<float> StartCoordinateFromText(const QString& text) {
-    const auto number = FieldNumberFromText("pictureStartX", text);
+    const auto number = FieldNumberFromText(JobKey::colorMatrix, text);
     if (!number) return std::nullopt;
     return static_cast<float>(*number);
 }
@@ -111,14 +99,8 @@ std::optional<int> BlurAmountFromAnswer(const QString& answer) {
     const auto number = NumberFromText(answer);
     if (!number) return std::nullopt;
     const double whole = std::trunc(*number);
-    if (!InFieldRange("blurAmount", whole)) return std::nullopt;
+    if (!InFieldRange(JobKey::blurAmount, whole)) return std::nullopt;
     return static_cast<int>(whole);
-}
-
-std::optional<int> DigitsFromText(const QString& text) {
-    const auto number = NumberFromText(text);
-    if (!number || *number != std::trunc(*number) || !InFieldRange("digits", *number)) return std::nullopt;
-    return static_cast<int>(*number);
 }
 
 std::optional<int> MirroredBarValue(double number) {

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "batch/job_fields.h"
+
 namespace zamo {
 
 // ---- Size presets (cmbSize) ----
@@ -37,43 +39,21 @@ std::optional<SizePreset> SizePresetFor(int index);
 
 // ---- Numbers typed into boxes ----
 
-// The number a box holds: decimal notation with an optional sign, fraction
-// and exponent, blanks around it allowed. Empty text, group separators, "inf"
-// and "nan" are not numbers.
+// The number a box holds: a number as a job file writes it (see
+// ReadJobNumber), blanks around it allowed.
 std::optional<double> NumberFromText(const QString& text);
 
 // A box's number when it lies in the range of the job field `key` (the range
 // a job file accepts), else std::nullopt.
-std::optional<double> FieldNumberFromText(const char* key, const QString& text);
+std::optional<double> FieldNumberFromText(JobKey key, const QString& text);
 
-// The tip for a box whose text is a number outside the range of the job field
-// `key`; empty for text in range or text that is not a number.
-QString OutOfRangeTip(const char* key, const QString& text);
-
-// The image watermark's opacity box (txtAlpha): the number / 100, to be put
-// into entry [3][3] of the watermark matrix. A number above 100 is taken as it
-// is; text that is not a number, or a number outside the job field's range,
-// gives std::nullopt (the matrix keeps its value).
-std::optional<float> OpacityFromText(const QString& text);
-
-// The text size box (txtSize): the number rounded to an integer (halves to
-// even); std::nullopt for text that is not a number or a size outside the
-// job field's range.
-std::optional<int> TextSizeFromText(const QString& text);
-
-// One of the three channel weight boxes (txtRGB).
+// One of the three channel weight boxes (txtRGB): a number in the colour
+// matrix field's range.
 std::optional<float> ChannelWeightFromText(const QString& text);
-
-// The start point boxes (txtXp, txtYp): any number, negative ones included
-// (a drag left of or above the preview's centre gives them).
-std::optional<float> StartCoordinateFromText(const QString& text);
 
 // The blur amount input: the answer's integer part (towards zero); std::nullopt
 // for an empty answer (Cancel) or one that is not a number in 32 bits.
 std::optional<int> BlurAmountFromAnswer(const QString& answer);
-
-// The digit count box (txtNum): a whole number in the job field's range.
-std::optional<int> DigitsFromText(const QString& text);
 
 // ---- Mirrored box and scroll bar pairs (txtAlpha/vsAlpha, txtSize/vsSize) ----
 

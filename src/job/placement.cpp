@@ -5,14 +5,9 @@
 #include "job/job_panel_rules.h"
 
 namespace zamo {
-namespace {
 
-bool ImageTarget(const JobSettings& job) { return job.dragTarget == -1; }
-
-}  // namespace
-
-void Placement::PlaceWatermark(bool image, JobSettings& job) {
-    job.dragTarget = image ? -1 : 0;
+void Placement::PlaceWatermark(bool image) {
+    image_ = image;
     startPoint_ = false;
 }
 
@@ -24,9 +19,8 @@ bool Placement::Active(const JobSettings& job) const {
 void Placement::ShowHandle(QSize shown, const JobSettings& job) {
     QPoint at(shown.width() / 2, shown.height() / 2);
     if (!startPoint_) {
-        const bool image = ImageTarget(job);
-        at = QPoint(int((image ? job.imagePosX : job.textPosX) * shown.width()),
-                    int((image ? job.imagePosY : job.textPosY) * shown.height()));
+        at = QPoint(int((image_ ? job.imagePosX : job.textPosX) * shown.width()),
+                    int((image_ ? job.imagePosY : job.textPosY) * shown.height()));
     }
     handle_ = at;
     handleVisible_ = true;
@@ -55,8 +49,8 @@ std::optional<JobSettings> Placement::Release(QPoint at, QSize shown, const JobS
         placed.pictureStartY = float(start.y());
     } else {
         const QPointF f = WatermarkFractions(at, picture);
-        (ImageTarget(job) ? placed.imagePosX : placed.textPosX) = f.x();
-        (ImageTarget(job) ? placed.imagePosY : placed.textPosY) = f.y();
+        (image_ ? placed.imagePosX : placed.textPosX) = f.x();
+        (image_ ? placed.imagePosY : placed.textPosY) = f.y();
     }
     return placed;
 }
@@ -70,8 +64,8 @@ JobSettings Placement::Nudge(int dx, int dy, QSize shown, const JobSettings& job
         return moved;
     }
     const QPointF step = WatermarkNudgeStep(shown);
-    (ImageTarget(job) ? moved.imagePosX : moved.textPosX) += dx * step.x();
-    (ImageTarget(job) ? moved.imagePosY : moved.textPosY) += dy * step.y();
+    (image_ ? moved.imagePosX : moved.textPosX) += dx * step.x();
+    (image_ ? moved.imagePosY : moved.textPosY) += dy * step.y();
     return moved;
 }
 

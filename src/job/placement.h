@@ -17,7 +17,8 @@ class Placement {
 public:
     // The position boxes' "自定义": the handle moves the image watermark
     // (`image`) or the text watermark; the start point is no longer placed.
-    void PlaceWatermark(bool image, JobSettings& job);
+    void PlaceWatermark(bool image);
+    bool placingImage() const { return image_; }
     // The start-point command: the handle moves the main picture's start point.
     void PlaceStartPoint() { startPoint_ = true; }
     bool placingStartPoint() const { return startPoint_; }
@@ -44,6 +45,7 @@ public:
 
 private:
     bool startPoint_ = false;
+    bool image_ = false;  // the watermark the handle moves: the image's, else the text's
     bool handleVisible_ = false;
     QPoint handle_;
 };

@@ -14,6 +14,7 @@
 #include "batch/error_log.h"
 #include "job/job_panel_rules.h"
 #include "job/output_target_rules.h"
+#include "platform/pixels_image.h"
 #include "platform/twips.h"
 
 namespace zamo {
@@ -144,7 +145,7 @@ void PreviewPanel::OnRendered(const PreviewPicture& result) {
         if (had) Q_EMIT hasPictureChanged(false);
         return;
     }
-    picture_ = QImage(result.rgb.data(), result.width, result.height, result.width * 3, QImage::Format_RGB888).copy();
+    picture_ = ImageFromPixels(result.pixels);
     Layout();
     Q_EMIT pictureShown(false);
     Q_EMIT hasPictureChanged(true);
@@ -169,7 +170,7 @@ void PreviewPanel::PlaceHandle() {
 }
 
 void PreviewPanel::PlaceWatermark(bool image) {
-    model_.Edit(JobChange::Placement, [&](JobSettings& job) { placement_.PlaceWatermark(image, job); });
+    placement_.PlaceWatermark(image);
     OfferHandle();
 }
 

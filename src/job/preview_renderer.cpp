@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "batch/picture_pipeline.h"
+#include "engine/pixels_out.h"
 
 namespace zamo {
 
@@ -59,13 +60,13 @@ void PreviewRenderer::Work() {
                 picture.error = result.error();
             } else {
                 canvas = result.value().canvas;
-                std::size_t size = 0;
-                void* bytes = canvas->write_to_memory(&size);
-                picture.width = canvas->width();
-                picture.height = canvas->height();
-                picture.rgb.assign(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + size);
-                g_free(bytes);
-                picture.layerErrors = result.value().layerErrors;
+                Result<RgbaPixels> pixels = PixelsOut(*canvas);
+                if (pixels) {
+                    picture.pixels = std::move(pixels.value());
+                    picture.layerErrors = result.value().layerErrors;
+                } else {
+                    picture.error = pixels.error();
+                }
             }
         } catch (const std::exception&) {
             // vips::VError is one of these; its message stays in the library until cleared.

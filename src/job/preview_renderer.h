@@ -19,6 +19,7 @@
 #include "engine/decode_cache.h"
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
+#include "engine/rgba_pixels.h"
 #include "job/output_target_rules.h"
 
 namespace vips {
@@ -31,9 +32,7 @@ namespace zamo {
 struct PreviewPicture {
     quint64 request = 0;
     std::string path;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
+    RgbaPixels pixels;
     std::optional<EngineError> error;      // the picture could not be made
     std::vector<EngineError> layerErrors;  // border or watermark left out
 };

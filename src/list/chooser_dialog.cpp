@@ -26,16 +26,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include <vips/vips8>
-
-#include "platform/button_painter.h"
+#include "batch/job_fields.h"
 #include "engine/load_and_fit.h"
-#include "list/new_folder.h"
 #include "engine/picture_name.h"
+#include "engine/pixels_out.h"
+#include "list/new_folder.h"
+#include "platform/button_painter.h"
+#include "platform/in_background.h"
+#include "platform/pixels_image.h"
 #include "platform/settings_keys.h"
 #include "platform/settings_store.h"
-#include "batch/job_fields.h"
-#include "platform/in_background.h"
 #include "platform/twips.h"
 
 namespace zamo {
@@ -98,30 +98,12 @@ QImage ChooserPreview(const JobSettings& job, const QString& path, QSize size) {
 
     const Result<vips::VImage> canvas = LoadAndFit(preview, QFile::encodeName(path).toStdString());
     if (!canvas) return {};
-    try {
-        vips::VImage rgb = canvas.value();
-        if (rgb.bands() != 3 || rgb.format() != VIPS_FORMAT_UCHAR) return {};
-        const int width = rgb.width();
-        const int height = rgb.height();
-        std::size_t length = 0;
-        void* pixels = rgb.write_to_memory(&length);
-        if (pixels == nullptr || length != std::size_t(width) * std::size_t(height) * 3u) {
-            g_free(pixels);
-            return {};
-        }
-        QImage image = QImage(static_cast<const uchar*>(pixels), width, height, width * 3,
-                              QImage::Format_RGB888)
-                           .copy();
-        g_free(pixels);
-        return image;
-    } catch (const vips::VError&) {
-        vips_error_clear();
-        return {};
-    }
+    const Result<RgbaPixels> pixels = PixelsOut(canvas.value());
+    return pixels ? ImageFromPixels(pixels.value()) : QImage();
 }
 
-ChooserDialog::ChooserDialog(int purpose, JobSettings& job, SettingsStore& store,
-                             const QString& startFolder, QWidget* parent)
+ChooserDialog::ChooserDialog(int purpose, const JobSettings& job, SettingsStore& store, const QString& startFolder,
+                             QWidget* parent)
     : QDialog(parent), purpose_(purpose), job_(job), store_(store) {
     setObjectName(QStringLiteral("frmDlg"));
     setWindowTitle(QStringLiteral("文件夹/文件选择对话框"));
@@ -420,12 +402,12 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChooserDialog::accept() {
+    ChooserChoice choice{.accepted = true};
     switch (purpose_) {
     case kChooseFolder:
-        if (!folder_.isEmpty()) job_.lastFolder = folder_.toStdString();
+        choice.folder = folder_;
         break;
     case kChoosePictures: {
-        chosen_.clear();
         // The list view selects the name column only.
         QModelIndexList rows;
         for (const QModelIndex& index : file1_->selectionModel()->selectedIndexes())
@@ -435,32 +417,37 @@ void ChooserDialog::accept() {
         for (const QModelIndex& row : rows) {
             const QString name = fileModel_->fileName(row);
             if (IsPictureName(QFile::encodeName(name).toStdString()))
-                chosen_.append(folder_ + QLatin1Char('/') + name);
+                choice.pictures.append(folder_ + QLatin1Char('/') + name);
         }
         break;
     }
     case kChooseWatermark: {
         // The opacity is read by the job file's own rule, so it is one a job file keeps.
-        SetJobField(job_, "watermarkOpacity", txtSYAlpha_->text().trimmed().toStdString());
-        Q_EMIT transparencyChosen(txtSYAlpha_->text());
+        JobSettings typed;
+        if (SetJobField(typed, JobKey::watermarkOpacity, txtSYAlpha_->text().trimmed().toStdString())) {
+            // The window's wording: the number the box wants, whatever was wrong with the text.
+            label1_->setText(QString::fromStdString(OutOfRangeMessage(JobFieldFor(JobKey::watermarkOpacity))));
+            txtSYAlpha_->setFocus();
+            return;
+        }
+        choice.opacity = typed.watermarkMatrix[3][3];
         const QModelIndex current = file1_->currentIndex();
         const QString name = current.isValid() && file1_->selectionModel()->isSelected(current)
                                  ? fileModel_->fileName(current)
                                  : QString();
-        job_.watermarkImage = (folder_ + QLatin1Char('/') + name).toStdString();
+        choice.watermark = folder_ + QLatin1Char('/') + name;
         break;
     }
     default:
         break;
     }
+    choice_ = choice;
     store_.writeText(key::sODIR, folder_);
     QDialog::accept();
 }
 
 void ChooserDialog::reject() {
-    chosen_.clear();
-    if (purpose_ == kChooseFolder) job_.lastFolder.clear();
-    if (purpose_ == kChooseWatermark && job_.watermarkImage.empty()) Q_EMIT watermarkCancelled();
+    choice_ = ChooserChoice{};
     QDialog::reject();
 }
 

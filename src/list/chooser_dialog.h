@@ -2,8 +2,8 @@
 // frmDlg, the program's own folder and file chooser. One dialog serves three
 // purposes, chosen by the caller: 0 choose a folder, 1 choose pictures to add
 // to the picture list, 2 choose the image-watermark picture and its
-// transparency. Results go back into the job and the settings store, through
-// chosenPictures() and through signals; the caller reads them after exec().
+// transparency. The dialog writes only the settings store (sODIR on OK); what
+// was chosen goes back as a ChooserChoice that the caller reads after exec().
 //
 // The folder that counts for OK is the opened one: a double click or Enter in
 // the folder list, a drive, "桌面", "我的文档" or "新建" opens a folder; a
@@ -38,6 +38,22 @@ enum ChooserPurpose : int {
     kChooseWatermark = 2,
 };
 
+// What the user chose; the caller applies it.
+struct ChooserChoice {
+    bool accepted = false;
+    // Purpose 0: the opened folder on OK; empty after Cancel.
+    QString folder;
+    // Purpose 1, after OK: the selected files of the file list that pass
+    // IsPictureName, in the list's order, as opened folder + "/" + name. The
+    // caller adds them with AddPictureOnce.
+    QStringList pictures;
+    // Purpose 2, after OK: the picture (opened folder + "/" + selected name),
+    // and the typed opacity as the job's opacity field reads it. OK keeps the
+    // dialog open, saying why, while the field refuses the typed text.
+    QString watermark;
+    float opacity = 0;
+};
+
 // The chooser's preview of `path`: LoadAndFit at `size` on a copy of `job`
 // whose colour matrix diagonal [0][0], [1][1], [2][2] is 1 and whose rotation
 // is none; every other setting stays. A null image when it cannot be drawn.
@@ -48,7 +64,8 @@ class ChooserDialog : public QDialog {
 public:
     // Opens `startFolder` in the folder list; a folder that does not exist (or
     // an empty text) leaves it at the process's current folder.
-    ChooserDialog(int purpose, JobSettings& job, SettingsStore& store, const QString& startFolder,
+    // `job` draws the preview; the dialog keeps its own copy.
+    ChooserDialog(int purpose, const JobSettings& job, SettingsStore& store, const QString& startFolder,
                   QWidget* parent = nullptr);
 
     // The caller's preparation.
@@ -65,20 +82,10 @@ public:
     // The names the file list shows, top to bottom.
     QStringList fileNames() const;
 
-    // Purpose 1, after OK: the selected files of the file list that pass
-    // IsPictureName, in the list's order, as opened folder + "/" + name. The
-    // caller adds them with AddPictureOnce. Empty after Cancel.
-    QStringList chosenPictures() const { return chosen_; }
+    const ChooserChoice& choice() const { return choice_; }
 
     void accept() override;
     void reject() override;
-
-Q_SIGNALS:
-    // Purpose 2, on OK: the transparency text for the main window's txtAlpha.
-    void transparencyChosen(const QString& text);
-    // Purpose 2, on Cancel while no watermark picture was ever chosen: the
-    // main window unchecks chkInfoImg.
-    void watermarkCancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,10 +103,10 @@ private:
     void onTransparencyScrolled(int value);
 
     int purpose_;
-    JobSettings& job_;
+    const JobSettings job_;
     SettingsStore& store_;
     QString folder_;
-    QStringList chosen_;
+    ChooserChoice choice_;
     QString previewed_;  // the file the preview shows
     int alphaClicks_ = 0;
     bool followOpened_ = false;  // keep the opened folder in view while the list loads

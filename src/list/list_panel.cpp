@@ -17,12 +17,13 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
-#include "list/drop_files.h"
 #include "engine/fitted_picture.h"
-#include "platform/in_background.h"
-#include "platform/twips.h"
-#include "list/picture_info.h"
 #include "engine/picture_name.h"
+#include "list/drop_files.h"
+#include "list/picture_info.h"
+#include "platform/in_background.h"
+#include "platform/pixels_image.h"
+#include "platform/twips.h"
 
 namespace zamo {
 namespace {
@@ -280,12 +281,10 @@ void ListPanel::ShowNeighbour(QLabel* label, int position) {
     // Through the engine's loader: its trusted decoders and pixel limit guard the thumbnails too.
     InBackground(
         this, [path, box] { return LoadFittedPicture(path, box.width(), box.height()); },
-        [this, label, request](const Result<RgbPixels>& thumb) {
+        [this, label, request](const Result<RgbaPixels>& thumb) {
             // An unreadable neighbour keeps the old thumbnail.
             if (request != thumbnailRequests_[label] || !thumb) return;
-            const RgbPixels& p = thumb.value();
-            label->setPixmap(QPixmap::fromImage(
-                QImage(p.rgb.data(), p.width, p.height, p.width * 3, QImage::Format_RGB888).copy()));
+            label->setPixmap(QPixmap::fromImage(ImageFromPixels(thumb.value())));
         });
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Every key of the settings store, with its type and its default: the one
-// place where key names and defaults are written down. All keys lie in the
-// group kSettingsGroup; no other key is read or written.
+// place where key names and defaults are written down (a default the job
+// shares is the job's start value). All keys lie in the group kSettingsGroup;
+// no other key is read or written.
 
 #include <array>
 #include <string_view>
+
+#include "engine/job_start_values.h"
 
 namespace zamo {
 
@@ -56,18 +59,18 @@ inline constexpr std::array<SettingDef, 20> kSettingDefs = {{
     {key::bShowToday, SettingType::Flag, 1, "", false},
     {key::sODIR, SettingType::Text, 0, "", true},
     {key::sText, SettingType::Text, 0, "", false},
-    {key::iSize, SettingType::Int16, 9, "", false},
-    {key::sFont, SettingType::Text, 0, "宋体", false},
-    {key::iJPGQ, SettingType::UInt8, 80, "", false},
+    {key::iSize, SettingType::Int16, start::kTextSize, "", false},
+    {key::sFont, SettingType::Text, 0, start::kFontName, false},
+    {key::iJPGQ, SettingType::UInt8, start::kJpegQuality, "", false},
     {key::iSlideTime, SettingType::Int16, 3, "", false},
-    {key::bPicJQ, SettingType::Flag, 1, "", false},
+    {key::bPicJQ, SettingType::Flag, start::kCropToFit, "", false},
     {key::bAutoODir, SettingType::Flag, 1, "", false},
     {key::bAutoURL, SettingType::Flag, 1, "", false},
     {key::bShowURL, SettingType::Flag, 1, "", false},
     {key::bShowURLPic, SettingType::Flag, 1, "", false},
     {key::bSaveErr, SettingType::Flag, 0, "", false},
-    {key::iXCutMode, SettingType::Int16, 1, "", false},
-    {key::iYCutMode, SettingType::Int16, 0, "", false},
+    {key::iXCutMode, SettingType::Int16, start::kXCutMode, "", false},
+    {key::iYCutMode, SettingType::Int16, start::kYCutMode, "", false},
     {key::FtpName, SettingType::Text, 0, "", false},
     {key::FtpUser, SettingType::Text, 0, "", false},
     {key::FtpPSW, SettingType::Text, 0, "", false},

@@ -20,7 +20,6 @@ void ReadNumber(const SettingsStore& store, const char* name, int& copy) {
 void LoadSettings(const SettingsStore& store, const QString& programFolder, AppSettings& app,
                   JobSettings& job) {
     app = AppSettings{};
-    job.lastFolder.clear();
     job.watermarkText.clear();
     job.textSize = 0;
     job.fontName.clear();
@@ -31,7 +30,7 @@ void LoadSettings(const SettingsStore& store, const QString& programFolder, AppS
 
     ReadFlag(store, key::bNewVer, app.bNewVer);
     ReadFlag(store, key::bShowToday, app.bShowToday);
-    job.lastFolder = store.readText(key::sODIR, programFolder).toStdString();
+    app.lastFolder = store.readText(key::sODIR, programFolder);
 
     job.watermarkText = store.readText(key::sText).toStdString();
     ReadNumber(store, key::iSize, job.textSize);

@@ -20,13 +20,15 @@ struct AppSettings {
     bool bShowURL = false;
     bool bShowURLPic = false;
     bool bSaveErr = false;
+    // sODIR's copy: the folder the picture and folder choosers open at.
+    QString lastFolder;
 
     bool operator==(const AppSettings&) const = default;
 };
 
 // The start-up reading. The copies start from 0 / empty, as in a process that
 // has just begun, and each key is then read once with its default, in this
-// order: bNewVer, bShowToday, sODIR (into job.lastFolder), sText, iSize,
+// order: bNewVer, bShowToday, sODIR (into app.lastFolder), sText, iSize,
 // sFont, then job.textColor is set to black, then iJPGQ, iSlideTime, bPicJQ,
 // bAutoODir, bAutoURL, bShowURL, bShowURLPic, bSaveErr, iXCutMode, iYCutMode.
 // A key whose text is not a number of its width leaves its copy at 0 / off.

@@ -7,52 +7,56 @@
 
 namespace zamo {
 
-QStringList ChoosePictures(JobModel& model, SettingsStore& store, QWidget* parent) {
-    JobSettings job = model.job();
-    ChooserDialog dialog(kChoosePictures, job, store, QString::fromStdString(job.lastFolder), parent);
+QStringList ChoosePictures(const JobModel& model, SettingsStore& store, const QString& lastFolder, QWidget* parent) {
+    ChooserDialog dialog(kChoosePictures, model.job(), store, lastFolder, parent);
     dialog.setPrompt(QStringLiteral("选择要添加的图片,可多选。"));
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    model.Replace(job, JobChange::Output);
-    return chosen ? dialog.chosenPictures() : QStringList();
+    dialog.exec();
+    return dialog.choice().pictures;
 }
 
 namespace {
 
 // The chooser in its folder mode; returns the folder the user opened, empty when cancelled.
-QString ChooseFolder(JobModel& model, SettingsStore& store, const std::string& start, const QString& prompt,
+QString ChooseFolder(const JobModel& model, SettingsStore& store, const QString& start, const QString& prompt,
                      QWidget* parent) {
-    JobSettings job = model.job();
-    ChooserDialog dialog(kChooseFolder, job, store, QString::fromStdString(start), parent);
+    ChooserDialog dialog(kChooseFolder, model.job(), store, start, parent);
     dialog.setPrompt(prompt);
     dialog.setFilesEnabled(false);
     dialog.setPreviewVisible(false);
     dialog.exec();
-    model.Replace(job, JobChange::Output);
-    return QString::fromStdString(job.lastFolder);
+    return dialog.choice().folder;
 }
 
 }  // namespace
 
-QString ChooseFolderOfPictures(JobModel& model, SettingsStore& store, QWidget* parent) {
-    return ChooseFolder(model, store, model.job().lastFolder,
-                        QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"), parent);
+QString ChooseFolderOfPictures(const JobModel& model, SettingsStore& store, QString& lastFolder, QWidget* parent) {
+    lastFolder =
+        ChooseFolder(model, store, lastFolder, QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"), parent);
+    return lastFolder;
 }
 
-void ChooseOutputFolder(JobModel& model, SettingsStore& store, QWidget* parent) {
-    const QString folder = ChooseFolder(model, store, model.job().outputFolder,
-                                        QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"), parent);
-    if (!folder.isEmpty())
-        model.Edit(JobChange::Output, [&](JobSettings& job) { job.outputFolder = folder.toStdString(); });
+void ChooseOutputFolder(JobModel& model, SettingsStore& store, QString& lastFolder, QWidget* parent) {
+    lastFolder = ChooseFolder(model, store, QString::fromStdString(model.job().outputFolder),
+                              QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"), parent);
+    if (!lastFolder.isEmpty())
+        model.Edit(JobChange::Output, [&](JobSettings& job) { job.outputFolder = lastFolder.toStdString(); });
 }
 
 void ChooseWatermark(JobModel& model, SettingsStore& store, const QString& programFolder, QWidget* parent) {
-    JobSettings job = model.job();
-    ChooserDialog dialog(kChooseWatermark, job, store, QDir(programFolder).filePath(QStringLiteral("sy")), parent);
+    ChooserDialog dialog(kChooseWatermark, model.job(), store, QDir(programFolder).filePath(QStringLiteral("sy")),
+                         parent);
     dialog.setPrompt(QStringLiteral("请选择要添加的水印图片。"));
     dialog.setTransparencyVisible(true);
-    QObject::connect(&dialog, &ChooserDialog::watermarkCancelled, &dialog, [&job] { job.imageWatermark = false; });
     dialog.exec();
-    model.Replace(job, JobChange::Image);
+    const ChooserChoice& choice = dialog.choice();
+    model.Edit(JobChange::Image, [&](JobSettings& job) {
+        if (!choice.accepted) {
+            if (job.watermarkImage.empty()) job.imageWatermark = false;
+            return;
+        }
+        job.watermarkImage = choice.watermark.toStdString();
+        job.watermarkMatrix[3][3] = choice.opacity;
+    });
 }
 
 }  // namespace zamo

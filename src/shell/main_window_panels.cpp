@@ -88,15 +88,15 @@ void MainWindow::Step(int step) {
 
 void MainWindow::AddPictures() {
     ShowTip(QStringLiteral("【提示】选择要添加的图片,可多选。"));
-    listPanel_->AddPictures(zamo::ChoosePictures(model_, store_, this));
+    listPanel_->AddPictures(zamo::ChoosePictures(model_, store_, app_.lastFolder, this));
 }
 
 void MainWindow::AddFolder() {
     ShowTip(QStringLiteral("【提示】请选择文件夹,该文件夹内所有图片将被添加。"));
-    listPanel_->AddFolder(ChooseFolderOfPictures(model_, store_, this));
+    listPanel_->AddFolder(ChooseFolderOfPictures(model_, store_, app_.lastFolder, this));
 }
 
-void MainWindow::ChooseOutputFolder() { zamo::ChooseOutputFolder(model_, store_, this); }
+void MainWindow::ChooseOutputFolder() { zamo::ChooseOutputFolder(model_, store_, app_.lastFolder, this); }
 
 void MainWindow::ChooseWatermark() { zamo::ChooseWatermark(model_, store_, programFolder_, this); }
 
@@ -113,7 +113,7 @@ void MainWindow::FullScreenPreview() {
     }
     // The viewer shows this file and deletes it when it closes. Written by the
     // engine's own bitmap writer, whole or not at all.
-    const QImage& picture = preview_->picture();
+    const QImage picture = preview_->picture().convertToFormat(QImage::Format_RGB888);
     const std::vector<std::uint8_t> bmp =
         EncodeBmp24(picture.width(), picture.height(), picture.constBits(), std::size_t(picture.bytesPerLine()));
     if (bmp.empty() || WriteBytesAtomically(PreviewFile().toStdString(), bmp)) {
@@ -146,7 +146,6 @@ void MainWindow::ApplyJob(const JobSettings& job) {
     JobSettings applied = job;
     if (applied.outputFolder.empty()) applied.outputFolder = model_.job().outputFolder;
     // What the window keeps beside a job file's settings.
-    applied.lastFolder = model_.job().lastFolder;
     applied.upload = model_.job().upload;
     model_.Replace(applied);
 }

@@ -17,11 +17,12 @@
 
 #include <algorithm>
 
+#include "engine/fitted_picture.h"
+#include "net/space_contents.h"
 #include "platform/button_painter.h"
 #include "platform/desktop_open.h"
-#include "engine/fitted_picture.h"
 #include "platform/in_background.h"
-#include "net/space_contents.h"
+#include "platform/pixels_image.h"
 
 namespace zamo {
 namespace {
@@ -187,16 +188,14 @@ void SpaceManagerWindow::ShowPicture(int row) {
             const QString local = QDir(work->path()).filePath(QStringLiteral("preview-%1").arg(request));
             if (!FtpDownload(HostedAccount(space), remote, QFile::encodeName(local).toStdString(), options))
                 return preview;
-            const Result<RgbPixels> pixels =
+            const Result<RgbaPixels> pixels =
                 LoadFittedPicture(QFile::encodeName(local).toStdString(), box.width(), box.height());
             QFile::remove(local);
             if (!pixels) {
                 preview.error = QStringLiteral("无法显示这个图片：") + FromUtf8(pixels.error().description) + "。";
                 return preview;
             }
-            const RgbPixels& p = pixels.value();
-            preview.image =
-                QImage(p.rgb.data(), p.width, p.height, p.width * 3, QImage::Format_RGB888).copy();
+            preview.image = ImageFromPixels(pixels.value());
             return preview;
         },
         [this](const Preview& preview) { ShowPreview(preview); });

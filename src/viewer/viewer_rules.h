@@ -59,6 +59,9 @@ private:
 
 // Thumbnail pages: 56 cells a page, 8 a row where the screen is wide enough.
 inline constexpr int kThumbsPerPage = 56;
+
+// Decoded pictures the viewer keeps: the shown one, the wanted one and those decoded ahead.
+inline constexpr int kDecodeAheadCapacity = 4;
 inline constexpr int kThumbsPerRow = 8;
 
 struct ThumbPage {

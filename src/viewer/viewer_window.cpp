@@ -7,26 +7,24 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
 
-#include "engine/fitted_picture.h"
-#include "engine/picture_loader.h"
 #include "platform/in_background.h"
 #include "platform/twips.h"
 #include "platform/wallpaper.h"
 #include "platform/wheel_to_arrow.h"
+#include "viewer/decoded_picture.h"
+#include "viewer/thumbnail_page.h"
 
 namespace zamo {
 
@@ -34,34 +32,6 @@ namespace {
 
 constexpr int kPointerHideMs = 2000;
 constexpr int kTipMs = 4000;
-constexpr int kCacheSize = 4;
-
-struct DecodeResult {
-    bool ok = false;
-    QSize natural;
-    QImage image;
-};
-
-QImage ToImage(const RgbPixels& pixels) {
-    QImage image(pixels.width, pixels.height, QImage::Format_RGB888);
-    for (int y = 0; y < pixels.height; ++y)
-        std::memcpy(image.scanLine(y), pixels.rgb.data() + std::size_t(y) * pixels.width * 3, std::size_t(pixels.width) * 3);
-    return image;
-}
-
-// Decodes through the engine's loader, shrunk on load to fit `box`.
-DecodeResult DecodePicture(const QString& path, QSize box) {
-    DecodeResult result;
-    const std::string file = path.toStdString();
-    const Result<PictureHeader> header = ReadPictureHeader(file);
-    if (!header) return result;
-    const Result<RgbPixels> pixels = LoadFittedPicture(file, box.width(), box.height());
-    if (!pixels) return result;
-    result.ok = true;
-    result.natural = QSize(header.value().width, header.value().height);
-    result.image = ToImage(pixels.value());
-    return result;
-}
 
 // The wallpaper's copy: a new name each time (desktops keep showing a file
 // they already know by name), older copies removed.
@@ -85,7 +55,6 @@ ViewerWindow::ViewerWindow(ViewerList& list, ViewerOptions options, QWidget* par
     p.setColor(QPalette::Window, Qt::black);
     setPalette(p);
     setAutoFillBackground(true);
-    cellEntry_.fill(-1);
 
     slideTimer_ = new QTimer(this);
     connect(slideTimer_, &QTimer::timeout, this, &ViewerWindow::SlideTick);
@@ -106,7 +75,11 @@ ViewerWindow::ViewerWindow(ViewerList& list, ViewerOptions options, QWidget* par
     connect(tipTimer_, &QTimer::timeout, tip_, &QWidget::hide);
 
     BuildMenu();
-    BuildThumbnailBar();
+    thumbs_ = new ThumbnailPage(list_, this);
+    connect(thumbs_, &ThumbnailPage::entryOpened, this, &ViewerWindow::OpenEntry);
+    connect(thumbs_, &ThumbnailPage::slideshowRequested, this, &ViewerWindow::ToggleSlideshow);
+    connect(thumbs_, &ThumbnailPage::closeRequested, this, &QWidget::close);
+    connect(thumbs_, &ThumbnailPage::thumbnailShown, this, &ViewerWindow::thumbnailShown);
     InstallWheelToArrow(this);
 }
 
@@ -152,55 +125,6 @@ void ViewerWindow::BuildMenu() {
     connect(mSLDP, &QAction::triggered, this, &ViewerWindow::AskInterval);
     connect(mImgCopy, &QAction::triggered, this, &ViewerWindow::CopyPicture);
     connect(mImgClose, &QAction::triggered, this, &QWidget::close);
-
-    cellMenu_ = new QMenu(this);
-    cellMenu_->setObjectName(QStringLiteral("mImgF"));
-    QAction* mRemove = AddAction(cellMenu_, "mRemove", QStringLiteral("删除图片"));
-    connect(mRemove, &QAction::triggered, this, [this] {
-        if (cellMenuIndex_ < 0 || cellEntry_[cellMenuIndex_] < 0) return;
-        list_.Remove(cellEntry_[cellMenuIndex_]);
-        // The page is laid out again, so every cell still shows the entry it opens.
-        ShowThumbPage(page_.page);
-    });
-}
-
-void ViewerWindow::BuildThumbnailBar() {
-    picBox_ = new QFrame(this);
-    picBox_->setObjectName(QStringLiteral("picBox"));
-    picBox_->setFrameShape(QFrame::StyledPanel);
-    picBox_->setAutoFillBackground(true);
-    picBox_->setPalette(QApplication::palette());
-    const int w = Px(1200), h = Px(450), gap = Px(60);
-    auto make = [&](const char* name, const QString& text, int i) {
-        auto* b = new QPushButton(text, picBox_);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(gap + i * (w + gap), Px(45), w, h);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    command1_ = make("Command1", QStringLiteral("<"), 0);
-    command2_ = make("Command2", QStringLiteral(">"), 1);
-    command3_ = make("Command3", QStringLiteral("幻灯"), 2);
-    command4_ = make("Command4", QStringLiteral("返回"), 3);
-    picBox_->resize(gap + 4 * (w + gap), h + Px(90));
-    command1_->setEnabled(false);
-    command2_->setEnabled(false);
-    picBox_->hide();
-    connect(command1_, &QPushButton::clicked, this, [this] { ShowThumbPage(page_.page - 1); });
-    connect(command2_, &QPushButton::clicked, this, [this] { ShowThumbPage(page_.page + 1); });
-    connect(command3_, &QPushButton::clicked, this, &ViewerWindow::ToggleSlideshow);
-    connect(command4_, &QPushButton::clicked, this, &QWidget::close);
-
-    for (int i = 0; i < kThumbsPerPage; ++i) {
-        auto* cell = new QLabel(this);
-        cell->setObjectName(QStringLiteral("imgL_%1").arg(i));
-        cell->setFrameShape(QFrame::Box);
-        cell->setAlignment(Qt::AlignCenter);
-        cell->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #808080; background: #202020; }"));
-        cell->installEventFilter(this);
-        cell->hide();
-        cells_[i] = cell;
-    }
 }
 
 void ViewerWindow::Open(QScreen* screen) {
@@ -231,59 +155,57 @@ void ViewerWindow::Open(QScreen* screen) {
     if (opening == ViewerMode::Slideshow && options_.source == ViewerSource::Originals) StartSlideshow();
 }
 
+ThumbPage ViewerWindow::page() const { return thumbs_->page(); }
+int ViewerWindow::cellEntry(int cell) const { return thumbs_->cellEntry(cell); }
+
 bool ViewerWindow::slideshowRunning() const { return slideTimer_->isActive(); }
 
 // --- single view --------------------------------------------------------
 
 void ViewerWindow::ShowPic(const QString& path) {
     wanted_ = path;
-    if (auto it = cache_.constFind(path); it != cache_.constEnd()) {
-        Display(path, *it);
+    if (const DecodedPicture* decoded = cache_.Find(path)) {
+        Display(path, *decoded);
         return;
     }
-    if (!decoding_.contains(path)) Decode(path, screen_, false);
+    if (cache_.NeedsDecode(path)) Decode(path, screen_, false);
 }
 
 void ViewerWindow::Decode(const QString& path, QSize box, bool full) {
-    if (!full) decoding_.insert(path);
-    InBackground(this, [path, box] { return DecodePicture(path, box); },
-                 [this, path, full](const DecodeResult& result) {
-                     if (!full) decoding_.remove(path);
-                     if (!result.ok) {
-                         if (path != wanted_) return;
-                         wanted_.clear();
-                         Tip(QStringLiteral("【错误提示】无法打开图片:") + path);
-                         Q_EMIT pictureFailed(path);
-                         if (closeOnFailure_) {
-                             // The picture the viewer opened on: nothing to show.
-                             close();
-                         } else if (image_.isNull() && returnPage_ >= 0) {
-                             // A thumbnail that does not open: back to its page.
-                             EnterThumbnails(returnPage_);
-                         }
-                         return;
-                     }
-                     const Decoded decoded{result.natural, result.image};
-                     if (full) {
-                         // The natural-size picture for original size: replaces the shown one.
-                         if (path == shownPath_ && !fitted_) {
-                             image_ = decoded.image;
-                             update();
-                         }
-                         return;
-                     }
-                     if (cache_.size() >= kCacheSize) {
-                         for (auto it = cache_.begin(); it != cache_.end();) {
-                             if (it.key() != shownPath_ && it.key() != wanted_) it = cache_.erase(it);
-                             else ++it;
-                         }
-                     }
-                     cache_.insert(path, decoded);
-                     if (path == wanted_) Display(path, decoded);
-                 });
+    if (!full) cache_.DecodeStarted(path);
+    InBackground(
+        this, [path, box] { return DecodePicture(path, box); },
+        [this, path, full](const std::optional<DecodedPicture>& result) {
+            if (!full) cache_.DecodeEnded(path);
+            if (!result) {
+                if (path != wanted_) return;
+                wanted_.clear();
+                Tip(QStringLiteral("【错误提示】无法打开图片:") + path);
+                Q_EMIT pictureFailed(path);
+                if (closeOnFailure_) {
+                    // The picture the viewer opened on: nothing to show.
+                    close();
+                } else if (image_.isNull() && returnPage_ >= 0) {
+                    // A thumbnail that does not open: back to its page.
+                    EnterThumbnails(returnPage_);
+                }
+                return;
+            }
+            const DecodedPicture& decoded = *result;
+            if (full) {
+                // The natural-size picture for original size: replaces the shown one.
+                if (path == shownPath_ && !fitted_) {
+                    image_ = decoded.image;
+                    update();
+                }
+                return;
+            }
+            cache_.Store(path, decoded, shownPath_, wanted_);
+            if (path == wanted_) Display(path, decoded);
+        });
 }
 
-void ViewerWindow::Display(const QString& path, const Decoded& decoded) {
+void ViewerWindow::Display(const QString& path, const DecodedPicture& decoded) {
     wanted_.clear();
     closeOnFailure_ = false;
     returnPage_ = -1;
@@ -302,7 +224,7 @@ void ViewerWindow::Display(const QString& path, const Decoded& decoded) {
 }
 
 void ViewerWindow::Prefetch(const QString& path) {
-    if (!cache_.contains(path) && !decoding_.contains(path)) Decode(path, screen_, false);
+    if (cache_.NeedsDecode(path)) Decode(path, screen_, false);
 }
 
 void ViewerWindow::ShowProcessed(const QImage& picture) {
@@ -376,7 +298,7 @@ void ViewerWindow::StartSlideshow() {
     slideTimer_->setInterval(options_.slideSeconds * 1000);
     slideTimer_->start();
     mode_ = ViewerMode::Slideshow;
-    HideThumbnails();
+    thumbs_->Leave();
     if (const auto next = ticks_.Peek(list_.count())) Prefetch(list_.at(*next));
 }
 
@@ -418,77 +340,16 @@ void ViewerWindow::EnterThumbnails(int page) {
     shownPath_.clear();
     wanted_.clear();
     update();
-    for (int i = 0; i < kThumbsPerPage; ++i) cells_[i]->setGeometry(ThumbCellRect(i, screen_.width()));
-    picBox_->move((screen_.width() - picBox_->width()) / 2, screen_.height() - Px(550) - picBox_->height() / 2);
-    picBox_->show();
-    picBox_->raise();
-    ShowThumbPage(page);
+    thumbs_->Enter(screen_, page);
 }
 
-void ViewerWindow::ShowThumbPage(int page) {
-    page_ = ThumbPageOf(page, list_.count());
-    const quint64 generation = ++thumbGeneration_;
-    command1_->setEnabled(page_.canGoBack);
-    command2_->setEnabled(page_.canGoOn);
-    const QSize box = cells_[0]->size() - QSize(2, 2);
-    for (int cell = 0; cell < kThumbsPerPage; ++cell) {
-        QLabel* label = cells_[cell];
-        label->clear();
-        const int entry = page_.first + cell;
-        if (entry > page_.last) {
-            cellEntry_[cell] = -1;
-            label->hide();
-            continue;
-        }
-        cellEntry_[cell] = entry;
-        label->show();
-        const QString path = list_.at(entry);
-        InBackground(this, [path, box] { return DecodePicture(path, box); },
-                     [this, generation, cell, entry, path](const DecodeResult& result) {
-                         // A page laid out since then owns the cell now.
-                         if (generation != thumbGeneration_ || cellEntry_[cell] != entry) return;
-                         if (result.ok) cells_[cell]->setPixmap(QPixmap::fromImage(result.image));
-                         Q_EMIT thumbnailShown(cell);
-                     });
-    }
-}
-
-void ViewerWindow::HideThumbnails() {
-    ++thumbGeneration_;
-    for (int i = 0; i < kThumbsPerPage; ++i) {
-        cells_[i]->hide();
-        cells_[i]->clear();
-        cellEntry_[i] = -1;
-    }
-    picBox_->hide();
-}
-
-void ViewerWindow::OpenCell(int cell) {
-    const int entry = cellEntry_[cell];
-    if (entry < 0 || entry >= list_.count()) return;
+void ViewerWindow::OpenEntry(int entry) {
     list_.Select(entry);
     mode_ = ViewerMode::Single;
-    returnPage_ = page_.page;
-    HideThumbnails();
+    returnPage_ = thumbs_->page().page;
+    thumbs_->Leave();
     ShowPic(list_.at(entry));
     setFocus();
-}
-
-bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int cell = 0; cell < kThumbsPerPage; ++cell) {
-            if (watched != cells_[cell]) continue;
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::RightButton) {
-                cellMenuIndex_ = cell;
-                cellMenu_->popup(mouse->globalPosition().toPoint());
-            } else {
-                OpenCell(cell);
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 // --- copying and the wallpaper ------------------------------------------
@@ -501,11 +362,14 @@ void ViewerWindow::CopyPicture() {
     }
     const QString path = shownPath_;
     const QSize natural = natural_;
-    InBackground(this, [path, natural] { return DecodePicture(path, natural); },
-                 [this](const DecodeResult& result) {
-                     if (result.ok) QApplication::clipboard()->setImage(result.image);
-                     else Tip(QStringLiteral("【错误提示】无法复制图像。"));
-                 });
+    InBackground(
+        this, [path, natural] { return DecodePicture(path, natural); },
+        [this](const std::optional<DecodedPicture>& decoded) {
+            if (decoded)
+                QApplication::clipboard()->setImage(decoded->image);
+            else
+                Tip(QStringLiteral("【错误提示】无法复制图像。"));
+        });
 }
 
 void ViewerWindow::MakeWallpaper(int style) {
@@ -522,8 +386,7 @@ void ViewerWindow::MakeWallpaper(int style) {
         [path, natural, shown, target, style, desktop] {
             QImage picture = shown;
             if (!path.isEmpty() && shown.size() != natural) {
-                const DecodeResult full = DecodePicture(path, natural);
-                if (full.ok) picture = full.image;
+                if (const std::optional<DecodedPicture> full = DecodePicture(path, natural)) picture = full->image;
             }
             if (!picture.save(target, "PNG")) return false;
             return SetWallpaper(target, WallpaperStyle(style), desktop);
@@ -601,7 +464,7 @@ void ViewerWindow::resizeEvent(QResizeEvent* event) {
     // The window manager gave another size than the screen's: lay out again.
     screen_ = size();
     if (mode_ == ViewerMode::Thumbnails) {
-        EnterThumbnails(page_.page);
+        EnterThumbnails(thumbs_->page().page);
     } else if (fitted_ || rect_.size() == natural_) {
         if (fitted_) ShowAll();
         else ShowOriginalSize();
@@ -619,8 +482,7 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
     slideTimer_->stop();
     mSLD_->setChecked(false);
     mode_ = ViewerMode::Single;
-    page_ = ThumbPage{};
-    ++thumbGeneration_;
+    thumbs_->Leave();
     Q_EMIT closed();
     QWidget::closeEvent(event);
 }

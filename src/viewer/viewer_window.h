@@ -5,25 +5,22 @@
 // thumbnails, copying, and the desktop wallpaper. Pictures are decoded on
 // workers at the size the screen needs; the next one is decoded ahead.
 
-#include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
-#include <array>
-
+#include "viewer/decode_ahead_cache.h"
 #include "viewer/viewer_rules.h"
 
 class QAction;
-class QFrame;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QScreen;
 class QTimer;
 
 namespace zamo {
+
+class ThumbnailPage;
 
 // What the viewer needs of the window's picture list.
 class ViewerList {
@@ -66,8 +63,8 @@ public:
     QString shownPath() const { return shownPath_; }
     int slideSeconds() const { return options_.slideSeconds; }
     bool slideshowRunning() const;
-    ThumbPage page() const { return page_; }
-    int cellEntry(int cell) const { return cellEntry_[cell]; }
+    ThumbPage page() const;
+    int cellEntry(int cell) const;
     QMenu* contextMenu() const { return menu_; }
     // Whether `path` waits decoded (shown or decoded ahead).
     bool isDecoded(const QString& path) const { return cache_.contains(path); }
@@ -91,22 +88,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Decoded {
-        QSize natural;
-        QImage image;
-    };
-
     void BuildMenu();
-    void BuildThumbnailBar();
     QAction* AddAction(QMenu* menu, const char* name, const QString& caption);
 
     // Single view.
     void ShowPic(const QString& path);
     void Decode(const QString& path, QSize box, bool full);
-    void Display(const QString& path, const Decoded& decoded);
+    void Display(const QString& path, const DecodedPicture& decoded);
     void Prefetch(const QString& path);
     void ShowAll();
     void ShowOriginalSize();
@@ -123,9 +113,7 @@ private:
 
     // Thumbnails.
     void EnterThumbnails(int page);
-    void ShowThumbPage(int page);
-    void HideThumbnails();
-    void OpenCell(int cell);
+    void OpenEntry(int entry);
 
     void CopyPicture();
     void MakeWallpaper(int style);
@@ -145,8 +133,7 @@ private:
     QPoint anchor_;
 
     QString wanted_;                 // the picture the screen waits for
-    QHash<QString, Decoded> cache_;  // decoded at screen size, the shown and the next
-    QSet<QString> decoding_;
+    DecodeAheadCache cache_{kDecodeAheadCapacity};
     bool closeOnFailure_ = false;    // the opening picture: failing to load it closes the viewer
     int returnPage_ = -1;            // the thumbnail page a cell was opened from
 
@@ -158,14 +145,7 @@ private:
     QLabel* tip_;
     QTimer* tipTimer_;
 
-    QFrame* picBox_;
-    QPushButton *command1_, *command2_, *command3_, *command4_;
-    std::array<QLabel*, kThumbsPerPage> cells_{};
-    std::array<int, kThumbsPerPage> cellEntry_{};
-    ThumbPage page_;
-    quint64 thumbGeneration_ = 0;
-    QMenu* cellMenu_;
-    int cellMenuIndex_ = -1;
+    ThumbnailPage* thumbs_;
 };
 
 }  // namespace zamo

@@ -10,9 +10,11 @@ using test::kBlue;
 using test::kRed;
 using test::kWhite;
 
-test::Rgb PixelOf(const RgbPixels& p, int x, int y) {
-    const std::size_t at = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3u;
-    return {p.rgb[at], p.rgb[at + 1], p.rgb[at + 2]};
+// A looked-at picture is opaque: every pixel's alpha is 255.
+test::Rgb PixelOf(const RgbaPixels& p, int x, int y) {
+    const std::size_t at = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4u;
+    EXPECT_EQ(p.rgba[at + 3], 255) << x << "," << y;
+    return {p.rgba[at], p.rgba[at + 1], p.rgba[at + 2]};
 }
 
 void ExpectNear(test::Rgb got, test::Rgb want) {
@@ -25,16 +27,16 @@ TEST(LoadFittedPictureTest, ShrinksIntoTheBoxKeepingTheShapeAndNeverEnlarges) {
     for (const char* name : {"p.png", "p.jpg"})
         test::ColumnBands(400, 200, {200, 400}, {kRed, kBlue}).write_to_file((dir / name).c_str());
     for (const char* name : {"p.png", "p.jpg"}) {
-        const Result<RgbPixels> fitted = LoadFittedPicture(dir / name, 100, 100);
+        const Result<RgbaPixels> fitted = LoadFittedPicture(dir / name, 100, 100);
         ASSERT_TRUE(fitted) << name;
-        const RgbPixels& p = fitted.value();
+        const RgbaPixels& p = fitted.value();
         EXPECT_EQ(p.width, 100) << name;
         EXPECT_EQ(p.height, 50) << name;
-        ASSERT_EQ(p.rgb.size(), 100u * 50u * 3u);
+        ASSERT_EQ(p.rgba.size(), 100u * 50u * 4u);
         ExpectNear(PixelOf(p, 20, 25), kRed);
         ExpectNear(PixelOf(p, 80, 25), kBlue);
     }
-    const Result<RgbPixels> whole = LoadFittedPicture(dir / "p.png", 1000, 1000);
+    const Result<RgbaPixels> whole = LoadFittedPicture(dir / "p.png", 1000, 1000);
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole.value().width, 400);
     EXPECT_EQ(whole.value().height, 200);
@@ -44,7 +46,7 @@ TEST(LoadFittedPictureTest, TransparencyShowsWhite) {
     test::ScratchDir dir;
     // A red picture whose alpha is 0 everywhere.
     test::Solid(10, 10, kRed).bandjoin(0).cast(VIPS_FORMAT_UCHAR).write_to_file((dir / "clear.png").c_str());
-    const Result<RgbPixels> fitted = LoadFittedPicture(dir / "clear.png", 10, 10);
+    const Result<RgbaPixels> fitted = LoadFittedPicture(dir / "clear.png", 10, 10);
     ASSERT_TRUE(fitted);
     ExpectNear(PixelOf(fitted.value(), 5, 5), kWhite);
 }

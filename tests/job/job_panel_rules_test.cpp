@@ -68,7 +68,7 @@ TEST(ImageScale, ThreeBandsAndAPositiveBottomEnd) {
 
 TEST(NumberFromText, DecimalNotationOnly) {
     const std::pair<const char*, double> numbers[] = {
-        {"35", 35}, {" 35 ", 35}, {"10.5", 10.5}, {"-3", -3}, {"+4", 4}, {".5", 0.5}, {"7.", 7}, {"1e2", 100},
+        {"35", 35}, {" 35 ", 35}, {"10.5", 10.5}, {"-3", -3}, {".5", 0.5}, {"7.", 7}, {"1e2", 100},
     };
     for (const auto& [text, value] : numbers) {
         SCOPED_TRACE(text);
@@ -76,48 +76,22 @@ TEST(NumberFromText, DecimalNotationOnly) {
         ASSERT_TRUE(parsed.has_value());
         EXPECT_DOUBLE_EQ(*parsed, value);
     }
-    for (const char* text : {"", " ", "abc", "3abc", "1,000", "1.2.3", "inf", "nan", "0x10", "--1", "１２"}) {
+    // One grammar with the job file: a plus sign is no part of a number there.
+    for (const char* text : {"", " ", "abc", "3abc", "1,000", "1.2.3", "inf", "nan", "0x10", "--1", "１２", "+4"}) {
         EXPECT_FALSE(NumberFromText(QString::fromUtf8(text)).has_value()) << text;
     }
 }
 
-TEST(TypedNumbers, EachBoxConvertsItsOwnWay) {
-    // Opacity: number / 100, above 100 kept as it is.
-    EXPECT_FLOAT_EQ(*OpacityFromText("35"), 0.35f);
-    EXPECT_FLOAT_EQ(*OpacityFromText("150"), 1.5f);
-    EXPECT_FALSE(OpacityFromText("abc").has_value());
-    EXPECT_FALSE(OpacityFromText("").has_value());
-
-    // Text size: halves to even, within the sizes a job file stores.
-    const std::pair<const char*, std::optional<int>> sizes[] = {
-        {"9", 9},     {"10.5", 10},          {"11.5", 12},          {"12.6", 13},         {"1000", 1000},
-        {"1", 1}, {"1001", std::nullopt}, {"0", std::nullopt}, {"40000", std::nullopt}, {"x", std::nullopt},
-    };
-    for (const auto& [text, size] : sizes) EXPECT_EQ(TextSizeFromText(text), size) << text;
-
+TEST(TypedNumbers, ChannelWeightsAndBlur) {
     EXPECT_FLOAT_EQ(*ChannelWeightFromText("2.5"), 2.5f);
     EXPECT_FALSE(ChannelWeightFromText("红").has_value());
-    EXPECT_FLOAT_EQ(*StartCoordinateFromText("-12"), -12.0f);
-    EXPECT_FALSE(StartCoordinateFromText("").has_value());
+    EXPECT_FALSE(ChannelWeightFromText("20000").has_value());
 
     // Blur: the integer part, towards zero; an empty answer is Cancel.
     const std::pair<const char*, std::optional<int>> blurs[] = {
         {"3.9", 3}, {"-2.7", -2}, {"0", 0}, {"", std::nullopt}, {"多", std::nullopt}, {"3000000000", std::nullopt},
     };
     for (const auto& [text, amount] : blurs) EXPECT_EQ(BlurAmountFromAnswer(text), amount) << text;
-
-    const std::pair<const char*, std::optional<int>> digits[] = {
-        {"3", 3}, {"0", 0}, {"100", 100}, {"2.5", std::nullopt}, {"99999", std::nullopt}, {"", std::nullopt},
-    };
-    for (const auto& [text, count] : digits) EXPECT_EQ(DigitsFromText(text), count) << text;
-}
-
-TEST(TypedNumbers, ANumberOutsideTheFieldsRangeIsSaidNotDropped) {
-    EXPECT_EQ(Utf8(OutOfRangeTip("textSize", "1001")), "【错误提示】文字大小应为 1 到 1000 之间的数。");
-    EXPECT_TRUE(OutOfRangeTip("textSize", "12").isEmpty());
-    EXPECT_TRUE(OutOfRangeTip("textSize", "abc").isEmpty()) << "text that is no number is ignored as before";
-    EXPECT_FALSE(OutOfRangeTip("watermarkOpacity", "1e9").isEmpty());
-    EXPECT_FALSE(OpacityFromText("inf").has_value());
 }
 
 TEST(Mirroring, BoxAndBarShowOppositeEnds) {
@@ -130,8 +104,7 @@ TEST(Mirroring, BoxAndBarShowOppositeEnds) {
     const std::pair<int, const char*> boxes[] = {{20, "80"}, {65, "35"}, {0, "100"}, {100, "0"}};
     for (const auto& [bar, text] : boxes) EXPECT_EQ(Utf8(MirroredBoxText(bar)), text) << bar;
 
-    // Typing 35 stores 0.35 and puts the bar at 65, whose text reads 35 again.
-    EXPECT_FLOAT_EQ(*OpacityFromText("35"), 0.35f);
+    // The bar at 65 reads 35, whose bar is 65 again.
     EXPECT_EQ(Utf8(MirroredBoxText(*MirroredBarValue(35))), "35");
 }
 

@@ -203,6 +203,75 @@ private Q_SLOTS:
         QCOMPARE(p.model.job().textSize, 1000);
     }
 
+    void aCancelledFirstWatermarkChoiceSwitchesTheWatermarkOff() {
+        Panels p(Program());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ChooserDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTest::mouseClick(Control<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        });
+        QTest::mouseClick(p.control<QCheckBox>("chkInfoImg"), Qt::LeftButton);
+        QVERIFY(!p.model.job().imageWatermark);
+        QVERIFY(!p.control<QCheckBox>("chkInfoImg")->isChecked());
+        QCOMPARE(p.model.job().watermarkMatrix[3][3], 0.8f);
+    }
+
+    // Each box reads its text as a job file reads the field, and shows the
+    // field again when the job changes elsewhere.
+    void eachBoundBoxDrivesItsFieldBothWays_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // the field as a job file writes it
+        QTest::addColumn<QString>("shown");   // the box once the job changes elsewhere
+        QTest::newRow("opacity") << "txtAlpha"
+                                 << "35"
+                                 << "35"
+                                 << "35";
+        QTest::newRow("opacity with a plus sign is refused") << "txtAlpha"
+                                                             << "+35"
+                                                             << "80"
+                                                             << "80";
+        QTest::newRow("text size rounds") << "txtSize"
+                                          << "10.5"
+                                          << "10"
+                                          << "10.5";
+        QTest::newRow("start point") << "txtXp"
+                                     << "-7.5"
+                                     << "-7.5"
+                                     << "-7.5";
+        QTest::newRow("width out of range is 0") << "txtW"
+                                                 << "99999"
+                                                 << "0"
+                                                 << "0";
+        QTest::newRow("digits") << "txtNum"
+                                << "3"
+                                << "3"
+                                << "3";
+    }
+    void eachBoundBoxDrivesItsFieldBothWays() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Panels p(Program());
+        auto* edit = p.control<QLineEdit>(box.toLatin1().constData());
+        const JobKey key = box == "txtAlpha"  ? JobKey::watermarkOpacity
+                           : box == "txtSize" ? JobKey::textSize
+                           : box == "txtXp"   ? JobKey::pictureStartX
+                           : box == "txtW"    ? JobKey::width
+                                              : JobKey::digits;
+        edit->setText(typed);
+        QCOMPARE(QString::fromStdString(JobFieldFor(key).format(p.model.job())), stored);
+        // Text that already means the field's value stays as typed; other text shows the value.
+        JobSettings job = p.model.job();
+        job.rename = !job.rename;
+        p.model.Replace(job);
+        QCOMPARE(edit->text(), shown);
+        QVERIFY(!SetJobField(job, key, "1"));
+        p.model.Replace(job);
+        QCOMPARE(edit->text(), QString("1"));
+    }
+
     void aJobSetElsewhereShowsInTheControls() {
         Panels p(Program());
         JobSettings job = p.model.job();

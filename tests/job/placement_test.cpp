@@ -45,7 +45,7 @@ TEST(Placement, ADragMovesOnlyTheHandleAndTheReleaseCommitsOnce) {
     const QSize shown(400, 200);
     Placement placement;
     JobSettings job = WithTextOnCustom();
-    placement.PlaceWatermark(false, job);
+    placement.PlaceWatermark(false);
     EXPECT_FALSE(placement.Release({10, 10}, shown, job)) << "no press, nothing to commit";
     ASSERT_TRUE(placement.Press({10, 10}, job));
     placement.Drag({200, 50});
@@ -76,7 +76,7 @@ TEST(Placement, TargetsAndTheirUnits) {
         JobSettings job = WithTextOnCustom();
         job.imageWatermark = true;
         job.imagePosition = kCustomPosition;
-        placement.PlaceWatermark(c.image, job);
+        placement.PlaceWatermark(c.image);
         if (c.startPoint) placement.PlaceStartPoint();
         ASSERT_TRUE(placement.Press({0, 0}, job)) << c.name;
         const auto placed = placement.Release(c.release, {400, 200}, job);
@@ -91,7 +91,7 @@ TEST(Placement, TargetsAndTheirUnits) {
 TEST(Placement, ArrowKeysNudgeOneScreenPixelOrOneCanvasPixel) {
     Placement placement;
     JobSettings job = WithTextOnCustom();
-    placement.PlaceWatermark(false, job);
+    placement.PlaceWatermark(false);
     placement.ShowHandle({400, 200}, job);
     EXPECT_TRUE(placement.handleVisible());
     job = placement.Nudge(1, 0, {400, 200}, job);
@@ -106,9 +106,9 @@ TEST(Placement, ArrowKeysNudgeOneScreenPixelOrOneCanvasPixel) {
     EXPECT_EQ(job.pictureStartY, 1.0f);
 
     // Choosing "自定义" again hands the handle back to a watermark.
-    placement.PlaceWatermark(true, job);
+    placement.PlaceWatermark(true);
     EXPECT_FALSE(placement.placingStartPoint());
-    EXPECT_EQ(job.dragTarget, -1);
+    EXPECT_TRUE(placement.placingImage());
 }
 
 }  // namespace

@@ -40,10 +40,11 @@ private Q_SLOTS:
         const auto picture = spy.takeFirst().at(0).value<PreviewPicture>();
         QCOMPARE(picture.request, newest);
         QCOMPARE(picture.path, last);
-        QCOMPARE(picture.width, 123);
-        QCOMPARE(picture.height, 45);
-        QCOMPARE(int(picture.rgb.size()), 123 * 45 * 3);
-        QCOMPARE(int(picture.rgb[2]), 255);  // blue
+        QCOMPARE(picture.pixels.width, 123);
+        QCOMPARE(picture.pixels.height, 45);
+        QCOMPARE(int(picture.pixels.rgba.size()), 123 * 45 * 4);
+        QCOMPARE(int(picture.pixels.rgba[2]), 255);  // blue
+        QCOMPARE(int(picture.pixels.rgba[3]), 255);  // opaque
     }
 
     // The size figure comes after the picture, for the newest request only,

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -102,6 +101,7 @@ private Q_SLOTS:
     void chosenPicturesFollowTheFileList();
     void watermarkOk_data();
     void watermarkOk();
+    void watermarkOpacityRefused();
     void watermarkCancel();
     void transparencyBarAndBox();
     void previewOnFileClick();
@@ -116,7 +116,7 @@ Q_DECLARE_METATYPE(FolderAction)
 
 void ChooserDialogTest::folderPurpose_data() {
     QTest::addColumn<FolderAction>("action");
-    QTest::addColumn<QString>("lastFolder");  // relative to the start folder; "<empty>" for ""
+    QTest::addColumn<QString>("chosen");      // relative to the start folder; "<empty>" for ""
     QTest::addColumn<QString>("saved");       // sODIR afterwards
     QTest::newRow("OK keeps the start folder") << FolderAction::OkAtStart << "." << ".";
     QTest::newRow("double click opens") << FolderAction::DoubleClickSub << "sub" << "sub";
@@ -130,12 +130,11 @@ void ChooserDialogTest::folderPurpose_data() {
 
 void ChooserDialogTest::folderPurpose() {
     QFETCH(FolderAction, action);
-    QFETCH(QString, lastFolder);
+    QFETCH(QString, chosen);
     QFETCH(QString, saved);
     Session s;
     QVERIFY(QDir(s.folder).mkdir("sub"));
     const QString sub = s.folder + "/sub";
-    s.job.lastFolder = s.folder.toStdString();
     auto dialog = s.open(kChooseFolder, s.folder);
     dialog->setPrompt(QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"));
     dialog->setFilesEnabled(false);
@@ -192,7 +191,7 @@ void ChooserDialogTest::folderPurpose() {
         if (rel == "<none>") return rel;
         return rel == "." ? s.folder : s.folder + "/" + rel;
     };
-    QCOMPARE(QString::fromStdString(s.job.lastFolder), resolve(lastFolder));
+    QCOMPARE(dialog->choice().folder, resolve(chosen));
     QCOMPARE(s.savedFolder(), resolve(saved));
     QCOMPARE(dialog->result(), int(action >= FolderAction::Cancel ? QDialog::Rejected : QDialog::Accepted));
 }
@@ -210,7 +209,6 @@ void ChooserDialogTest::fileListShowsPictureTypesInAnyCase() {
 void ChooserDialogTest::chosenPicturesFollowTheFileList() {
     Session s;
     for (const char* name : {"a.jpg", "b.jpg", "c.png", "d.gif"}) Touch(s.folder + "/" + name);
-    s.job.lastFolder = "/elsewhere";
     auto dialog = s.open(kChoosePictures, s.folder);
     const QStringList order = {"a.jpg", "b.jpg", "c.png", "d.gif"};
     QVERIFY(WaitForFiles(*dialog, order));
@@ -222,15 +220,15 @@ void ChooserDialogTest::chosenPicturesFollowTheFileList() {
     QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
 
     const QStringList expected = {s.folder + "/" + order[0], s.folder + "/" + order[2], s.folder + "/" + order[3]};
-    QCOMPARE(dialog->chosenPictures(), expected);
+    QCOMPARE(dialog->choice().pictures, expected);
+    QCOMPARE(dialog->choice().folder, QString());
     QCOMPARE(s.savedFolder(), s.folder);
-    QCOMPARE(s.job.lastFolder, std::string("/elsewhere"));
 
     // One of the three is listed already: two are appended, in the file list's order.
     PictureList list;
     list.Append("/x.jpg");
     list.Append(expected[1]);
-    for (const QString& path : dialog->chosenPictures()) list.AddPictureOnce(path);
+    for (const QString& path : dialog->choice().pictures) list.AddPictureOnce(path);
     QCOMPARE(list.entries(), QStringList({"/x.jpg", expected[1], expected[0], expected[2]}));
 
     // Cancel chooses nothing, and a double click on a file is OK.
@@ -238,43 +236,40 @@ void ChooserDialogTest::chosenPicturesFollowTheFileList() {
     QVERIFY(WaitForFiles(*cancelled, order));
     ClickFile(*cancelled, order[1]);
     QTest::keyClick(cancelled.get(), Qt::Key_Escape);
-    QVERIFY(cancelled->chosenPictures().isEmpty());
-    QCOMPARE(s.job.lastFolder, std::string("/elsewhere"));
+    QVERIFY(!cancelled->choice().accepted);
+    QVERIFY(cancelled->choice().pictures.isEmpty());
 
     auto doubled = s.open(kChoosePictures, s.folder);
     QVERIFY(WaitForFiles(*doubled, order));
     auto* view = Control<QListView>(doubled.get(), "File1");
     DoubleClick(view->viewport(), FileRow(*doubled, order[1]));
     QVERIFY(!doubled->isVisible());
-    QCOMPARE(doubled->chosenPictures(), QStringList({s.folder + "/" + order[1]}));
+    QCOMPARE(doubled->choice().pictures, QStringList({s.folder + "/" + order[1]}));
 }
 
 void ChooserDialogTest::watermarkOk_data() {
     QTest::addColumn<QString>("file");  // clicked before OK; empty: none
     QTest::addColumn<QString>("typed"); // typed into txtSYAlpha; empty: left as it is
     QTest::addColumn<float>("opacity");
-    QTest::addColumn<QString>("signalled");
-    QTest::newRow("typed 35") << "m.png" << "35" << 0.35f << "35";
-    QTest::newRow("not a number keeps the opacity") << "m.png" << "abc" << 0.5f << "abc";
-    QTest::newRow("no file chosen") << "" << "" << 0.8f << "80";
+    QTest::newRow("typed 35") << "m.png"
+                              << "35" << 0.35f;
+    QTest::newRow("no file chosen") << ""
+                                    << "" << 0.8f;
+    QTest::newRow("above 100 as a job file keeps it") << "m.png"
+                                                      << "150" << 1.5f;
 }
 
 void ChooserDialogTest::watermarkOk() {
     QFETCH(QString, file);
     QFETCH(QString, typed);
     QFETCH(float, opacity);
-    QFETCH(QString, signalled);
     Session s;
     WritePicture(s.folder + "/m.png", 20, 10, {0, 0, 255});
-    s.job.lastFolder = "/keep";
-    if (typed == "abc") s.job.watermarkMatrix[3][3] = 0.5f;
     auto dialog = s.open(kChooseWatermark, s.folder);
     dialog->setPrompt(QStringLiteral("请选择要添加的水印图片。"));
     dialog->setTransparencyVisible(true);
     QVERIFY(Control<QGroupBox>(dialog.get(), "frmSY")->isVisible());
     QVERIFY(WaitForFiles(*dialog, {"m.png"}));
-    QSignalSpy chosen(dialog.get(), &ChooserDialog::transparencyChosen);
-    QSignalSpy cancelled(dialog.get(), &ChooserDialog::watermarkCancelled);
 
     if (!file.isEmpty()) ClickFile(*dialog, file);
     if (!typed.isEmpty()) {
@@ -284,29 +279,48 @@ void ChooserDialogTest::watermarkOk() {
     }
     QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
 
-    QCOMPARE(s.job.watermarkMatrix[3][3], opacity);
-    QCOMPARE(QString::fromStdString(s.job.watermarkImage), s.folder + "/" + file);
-    QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.at(0).at(0).toString(), signalled);
-    QCOMPARE(cancelled.size(), 0);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(dialog->choice().accepted);
+    QCOMPARE(dialog->choice().opacity, opacity);
+    QCOMPARE(dialog->choice().watermark, s.folder + "/" + file);
     QCOMPARE(s.savedFolder(), s.folder);
-    QCOMPARE(s.job.lastFolder, std::string("/keep"));
+    QVERIFY2(s.job == JobSettings{}, "the dialog writes nothing into the job");
+}
+
+// Text the job's opacity field refuses is said, not dropped: OK keeps the
+// dialog open until the box holds an opacity a job file stores.
+void ChooserDialogTest::watermarkOpacityRefused() {
+    for (const QString typed : {QStringLiteral("abc"), QStringLiteral("+35"), QStringLiteral("1e9")}) {
+        Session s;
+        WritePicture(s.folder + "/m.png", 20, 10, {0, 0, 255});
+        auto dialog = s.open(kChooseWatermark, s.folder);
+        dialog->setTransparencyVisible(true);
+        QVERIFY(WaitForFiles(*dialog, {"m.png"}));
+        ClickFile(*dialog, "m.png");
+        auto* box = Control<QLineEdit>(dialog.get(), "txtSYAlpha");
+        box->clear();
+        QTest::keyClicks(box, typed);
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+        QVERIFY2(dialog->isVisible(), qPrintable(typed));
+        QCOMPARE(Control<QLabel>(dialog.get(), "Label1")->text(),
+                 QStringLiteral("【错误提示】透明度应为 -100000 到 100000 之间的数。"));
+        QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
+
+        box->clear();
+        QTest::keyClicks(box, "35");
+        QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->choice().opacity, 0.35f);
+    }
 }
 
 void ChooserDialogTest::watermarkCancel() {
-    for (const std::string& before : {std::string(), std::string("/sy/logo.png")}) {
-        Session s;
-        s.job.watermarkImage = before;
-        auto dialog = s.open(kChooseWatermark, s.folder);
-        QSignalSpy chosen(dialog.get(), &ChooserDialog::transparencyChosen);
-        QSignalSpy cancelled(dialog.get(), &ChooserDialog::watermarkCancelled);
-        QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdCancel"), Qt::LeftButton);
-        QCOMPARE(cancelled.size(), before.empty() ? 1 : 0);
-        QCOMPARE(chosen.size(), 0);
-        QCOMPARE(s.job.watermarkImage, before);
-        QCOMPARE(s.job.watermarkMatrix[3][3], 0.8f);
-        QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
-    }
+    Session s;
+    auto dialog = s.open(kChooseWatermark, s.folder);
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdCancel"), Qt::LeftButton);
+    QVERIFY(!dialog->choice().accepted);
+    QVERIFY(dialog->choice().watermark.isEmpty());
+    QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
 }
 
 void ChooserDialogTest::transparencyBarAndBox() {
@@ -372,7 +386,6 @@ void ChooserDialogTest::previewOnFileClick() {
 void ChooserDialogTest::startFolderThatDoesNotExist() {
     for (const QString& start : {QStringLiteral("/no/such/folder"), QString()}) {
         Session s;
-        s.job.lastFolder = start.toStdString();
         auto dialog = s.open(kChooseFolder, start);
         QCOMPARE(dialog->openedFolder(), QDir::currentPath());
         QVERIFY(!dialog->openFolder(s.folder + "/missing"));
@@ -405,7 +418,7 @@ void ChooserDialogTest::shortcutsDrivesAndNewFolder() {
     QVERIFY(QFileInfo(made).isDir());
     QCOMPARE(dialog->openedFolder(), made);
     QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
-    QCOMPARE(QString::fromStdString(s.job.lastFolder), made);
+    QCOMPARE(dialog->choice().folder, made);
     QCOMPARE(s.savedFolder(), made);
 }
 

@@ -295,7 +295,7 @@ private Q_SLOTS:
 
         const AppSettings expectedApp{.bNewVer = false, .bShowToday = true, .iSlideTime = 30,
                                       .bAutoODir = false, .bAutoURL = true, .bShowURL = false,
-                                      .bShowURLPic = true, .bSaveErr = true};
+                                      .bShowURLPic = true, .bSaveErr = true, .lastFolder = s.dir.path()};
         QVERIFY(s.app == expectedApp);
         QCOMPARE(s.job.jpegQuality, 100);
         QCOMPARE(s.job.cropToFit, false);

@@ -273,11 +273,16 @@ private Q_SLOTS:
         job.renamePrefix = "Keep_";
         LoadSettings(store, kProgramFolder, app, job);
 
-        const AppSettings expectedApp{.bNewVer = true, .bShowToday = true, .iSlideTime = 3,
-                                      .bAutoODir = true, .bAutoURL = true, .bShowURL = true,
-                                      .bShowURLPic = true, .bSaveErr = false};
+        const AppSettings expectedApp{.bNewVer = true,
+                                      .bShowToday = true,
+                                      .iSlideTime = 3,
+                                      .bAutoODir = true,
+                                      .bAutoURL = true,
+                                      .bShowURL = true,
+                                      .bShowURLPic = true,
+                                      .bSaveErr = false,
+                                      .lastFolder = kProgramFolder};
         QVERIFY(app == expectedApp);
-        QCOMPARE(QString::fromStdString(job.lastFolder), kProgramFolder);
         QCOMPARE(QString::fromStdString(job.watermarkText), QString());
         QCOMPARE(job.textSize, 9);
         QCOMPARE(QString::fromStdString(job.fontName), QStringLiteral("宋体"));
@@ -306,16 +311,21 @@ private Q_SLOTS:
         JobSettings job;  // jpegQuality 80, textSize 9, cropToFit on, xCutMode 1
         LoadSettings(store, kProgramFolder, app, job);
 
-        const AppSettings expectedApp{.bNewVer = false, .bShowToday = false, .iSlideTime = 0,
-                                      .bAutoODir = false, .bAutoURL = true, .bShowURL = false,
-                                      .bShowURLPic = true, .bSaveErr = true};
+        const AppSettings expectedApp{.bNewVer = false,
+                                      .bShowToday = false,
+                                      .iSlideTime = 0,
+                                      .bAutoODir = false,
+                                      .bAutoURL = true,
+                                      .bShowURL = false,
+                                      .bShowURLPic = true,
+                                      .bSaveErr = true,
+                                      .lastFolder = QStringLiteral("/data/in")};
         QVERIFY(app == expectedApp);
         QCOMPARE(job.jpegQuality, 0);
         QCOMPARE(job.textSize, 0);
         QCOMPARE(job.cropToFit, false);
         QCOMPARE(job.xCutMode, 0);
         QCOMPARE(job.yCutMode, 2);
-        QCOMPARE(QString::fromStdString(job.lastFolder), QStringLiteral("/data/in"));
         QCOMPARE(QString::fromStdString(job.watermarkText), QStringLiteral("水印"));
         QCOMPARE(QString::fromStdString(job.fontName), QStringLiteral("黑体"));
     }

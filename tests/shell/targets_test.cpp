@@ -22,9 +22,10 @@
 #include <functional>
 
 #include "batch/job_file.h"
-#include "box_answerer.h"
 #include "batch/output_targets.h"
 #include "batch/picture_pipeline.h"
+#include "box_answerer.h"
+#include "engine/engine_runtime.h"
 #include "job/output_target_rules.h"
 #include "job/output_targets_dialog.h"
 #include "job/preview_panel.h"
@@ -123,6 +124,14 @@ private:
     }
 
 private Q_SLOTS:
+    // The engine as the program starts it (without it the library's vector loops
+    // stay on, and the window's files differ from zamo-batch's); the test itself
+    // also reads the AVIF outputs, which the program never loads.
+    void initTestCase() {
+        QVERIFY(StartEngine("targets_test", 0));
+        vips_operation_block_set("VipsForeignLoadHeif", FALSE);
+    }
+
     void theDialogDrivesThePreviewAndCancelPutsTheJobBack() {
         const QString picture = Noisy("shop.png", 640, 480);
         auto w = Window({picture});
