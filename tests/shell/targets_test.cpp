@@ -124,14 +124,6 @@ private:
     }
 
 private Q_SLOTS:
-    // The engine as the program starts it (without it the library's vector loops
-    // stay on, and the window's files differ from zamo-batch's); the test itself
-    // also reads the AVIF outputs, which the program never loads.
-    void initTestCase() {
-        QVERIFY(StartEngine("targets_test", 0));
-        vips_operation_block_set("VipsForeignLoadHeif", FALSE);
-    }
-
     void theDialogDrivesThePreviewAndCancelPutsTheJobBack() {
         const QString picture = Noisy("shop.png", 640, 480);
         auto w = Window({picture});
