@@ -25,7 +25,6 @@
 #include "batch/output_targets.h"
 #include "batch/picture_pipeline.h"
 #include "box_answerer.h"
-#include "engine/engine_runtime.h"
 #include "job/output_target_rules.h"
 #include "job/output_targets_dialog.h"
 #include "job/preview_panel.h"
