@@ -161,12 +161,8 @@ bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedSource& de
 
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     // Killed runs leave their temporary files behind; nobody else removes them.
-    for (const OutputJob& output : jobs_) {
-        // The caller makes the output folder; its targets' sub-folders are made here.
-        std::error_code ec;
-        if (!output.label.empty()) std::filesystem::create_directories(output.job.outputFolder, ec);
-        RemoveDeadTemporaries(output.job.outputFolder);
-    }
+    // The caller makes the output folders (MakeOutputFolders).
+    for (const OutputJob& output : jobs_) RemoveDeadTemporaries(output.job.outputFolder);
     const std::vector<std::vector<int>> chains = ChainsBySharedOutput(outcomes_);
     for (const std::string& source : sources_) {
         FileId id{};

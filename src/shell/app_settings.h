@@ -19,7 +19,6 @@ struct AppSettings {
     bool bAutoURL = false;
     bool bShowURL = false;
     bool bShowURLPic = false;
-    bool bSaveErr = false;
 
     bool operator==(const AppSettings&) const = default;
 };

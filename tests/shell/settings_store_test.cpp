@@ -271,12 +271,14 @@ private Q_SLOTS:
         job.textColor = 0x123456;
         job.watermarkText = "old";
         job.renamePrefix = "Keep_";
+        job.saveErrorLog = true;  // the store's default replaces it
         LoadSettings(store, kProgramFolder, app, job);
 
         const AppSettings expectedApp{.bNewVer = true, .bShowToday = true, .iSlideTime = 3,
                                       .bAutoODir = true, .bAutoURL = true, .bShowURL = true,
-                                      .bShowURLPic = true, .bSaveErr = false};
+                                      .bShowURLPic = true};
         QVERIFY(app == expectedApp);
+        QCOMPARE(job.saveErrorLog, false);
         QCOMPARE(QString::fromStdString(job.lastFolder), kProgramFolder);
         QCOMPARE(QString::fromStdString(job.watermarkText), QString());
         QCOMPARE(job.textSize, 9);
@@ -308,8 +310,9 @@ private Q_SLOTS:
 
         const AppSettings expectedApp{.bNewVer = false, .bShowToday = false, .iSlideTime = 0,
                                       .bAutoODir = false, .bAutoURL = true, .bShowURL = false,
-                                      .bShowURLPic = true, .bSaveErr = true};
+                                      .bShowURLPic = true};
         QVERIFY(app == expectedApp);
+        QCOMPARE(job.saveErrorLog, true);
         QCOMPARE(job.jpegQuality, 0);
         QCOMPARE(job.textSize, 0);
         QCOMPARE(job.cropToFit, false);
