@@ -8,10 +8,10 @@
 
 #include "batch/error_log.h"
 #include "batch/output_folders.h"
-#include "batch/picture_pipeline.h"
 #include "batch/report_file.h"
 #include "batch/skip_existing.h"
 #include "engine/engine_runtime.h"
+#include "engine/output_name.h"
 
 namespace zamo {
 namespace {

@@ -6,7 +6,7 @@
 #include "batch/batch_run.h"
 #include "batch/job_file.h"
 #include "batch/output_folders.h"
-#include "batch/picture_pipeline.h"
+#include "engine/picture_pipeline.h"
 #include "engine/save_picture.h"
 #include "test_pictures.h"
 

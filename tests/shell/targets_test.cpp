@@ -24,7 +24,7 @@
 #include "batch/job_file.h"
 #include "box_answerer.h"
 #include "batch/output_targets.h"
-#include "batch/picture_pipeline.h"
+#include "engine/picture_pipeline.h"
 #include "job/output_target_rules.h"
 #include "job/output_targets_dialog.h"
 #include "job/preview_panel.h"
