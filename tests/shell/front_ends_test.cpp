@@ -18,7 +18,7 @@
 #include "box_answerer.h"
 #include "list/list_panel.h"
 #include "read_only_folders.h"
-#include "test_windows.h"
+#include "window_fixture.h"
 
 using namespace zamo;
 
@@ -51,18 +51,14 @@ Batch RunBatch(const QStringList& args) {
 
 }  // namespace
 
-class FrontEndsTest : public QObject {
+class FrontEndsTest : public QObject, public WindowFixture {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int round_ = 0;
-    TestWindows windows_{dir_.path()};
-
     // A window whose own error-log option is `logOption`, with `jobFile`
     // loaded and `list` in its list, writing into `out`.
     std::unique_ptr<MainWindow> Window(bool logOption, const QString& jobFile, const QStringList& list,
                                        const QString& out) {
-        auto window = windows_.Open(++round_, logOption);
+        auto window = WindowFixture::Window({}, [=](SettingsStore& s) { s.writeFlag("bSaveErr", logOption); });
         if (window->LoadJobFile(jobFile)) return nullptr;
         window->SetOutputFolder(out);
         window->listPanel().AppendAll(list);

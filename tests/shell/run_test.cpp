@@ -18,17 +18,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include "batch/job_file.h"
 #include "batch/output_folders.h"
 #include "box_answerer.h"
-#include "list/list_panel.h"
-#include "batch/job_file.h"
 #include "job/job_panel_rules.h"
-#include "shell/main_window.h"
+#include "list/list_panel.h"
 #include "offline_hosted_space.h"
-#include "read_only_folders.h"
-#include "shell/run_rules.h"
-#include "test_windows.h"
 #include "platform/settings_store.h"
+#include "read_only_folders.h"
+#include "shell/main_window.h"
+#include "shell/run_rules.h"
+#include "window_fixture.h"
 
 using namespace zamo;
 
@@ -39,16 +39,11 @@ const bool kPermissionsBind = test::GiveUpWritingReadOnlyFolders();
 
 }  // namespace
 
-class RunTest : public QObject {
+class RunTest : public QObject, public WindowFixture {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int round_ = 0;
-
-    TestWindows windows_{dir_.path()};
-
     std::unique_ptr<MainWindow> Window(bool saveErrors = false) {
-        auto window = windows_.Open(++round_, saveErrors);
+        auto window = WindowFixture::Window({}, [=](SettingsStore& s) { s.writeFlag("bSaveErr", saveErrors); });
         window->SetOutputFolder(dir_.filePath(QString("out-%1").arg(round_)));
         return window;
     }
