@@ -84,12 +84,10 @@ public:
     RunPlan(const RunPlan&) = delete;
     RunPlan& operator=(const RunPlan&) = delete;
 
-    // The pictures this run makes, and those its share of the list holds
-    // whose outputs an earlier run already made.
-    const std::vector<PlannedPicture>& pictures() const { return list_.make; }
+    // The pictures of this run's share of the list whose outputs an earlier
+    // run already made; the run leaves them.
     const std::vector<PlannedPicture>& skipped() const { return list_.skipped; }
     const std::string& outputFolder() const { return request_.job.outputFolder; }
-    int workers() const { return workers_; }
 
     // Makes the output folders, the pictures and the end files; blocks until
     // the run is over. Runs once.
@@ -97,17 +95,17 @@ public:
     // May be called from any thread, also while Run is working.
     void RequestStop();
 
-    // A picture succeeded when every output was saved (and uploaded, with an
-    // upload target) and nothing went wrong on the way: a picture saved
-    // without its border or watermark has failed too.
-    bool Succeeded(const PictureOutcome& outcome) const;
-
+    // The share of the list: the pictures to make and those to leave.
     struct List {
         std::vector<PlannedPicture> make;
         std::vector<PlannedPicture> skipped;
     };
 
 private:
+    // A picture succeeded when every output was saved (and uploaded, with an
+    // upload target) and nothing went wrong on the way: a picture saved
+    // without its border or watermark has failed too.
+    bool Succeeded(const PictureOutcome& outcome) const;
     void WriteEndFiles(RunSummary& summary) const;
 
     RunRequest request_;
