@@ -13,7 +13,7 @@
 #include "batch/job_file.h"
 #include "batch/json_line.h"
 #include "batch/output_targets.h"
-#include "batch/picture_pipeline.h"
+#include "engine/picture_pipeline.h"
 #include "engine/engine_runtime.h"
 
 namespace {

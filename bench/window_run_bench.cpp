@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     window.show();
     window.LoadStep({});
     window.SetOutputFolder(outDir);
-    if (!window.LoadJobFile(jobFile)) {
-        std::fprintf(stderr, "window_run_bench: the window cannot load %s\n", qPrintable(jobFile));
+    if (const auto error = window.LoadJobFile(jobFile)) {
+        std::fprintf(stderr, "window_run_bench: the window cannot load %s: %s\n", qPrintable(jobFile), error->c_str());
         return 1;
     }
 
@@ -193,6 +193,6 @@ int main(int argc, char** argv) {
     std::printf("%.3f\n", double(elapsedNs) / 1e9);
     std::fprintf(stderr, "window_run_bench: %lld pictures, %d workers, %d question(s) answered, errors: %s\n",
                  static_cast<long long>(pictures.size()), QThread::idealThreadCount(), questions,
-                 window.run().HadErrors() ? "yes" : "no");
-    return window.run().HadErrors() ? 1 : 0;
+                 window.run().summary().hadErrors ? "yes" : "no");
+    return window.run().summary().hadErrors ? 1 : 0;
 }

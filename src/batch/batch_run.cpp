@@ -10,10 +10,9 @@
 #include <thread>
 #include <utility>
 
-#include "engine/atomic_file.h"
 #include "batch/error_log.h"
-#include "engine/load_and_fit.h"
-#include "batch/picture_pipeline.h"
+#include "engine/atomic_file.h"
+#include "engine/output_name.h"
 
 namespace zamo {
 namespace {
@@ -79,9 +78,9 @@ BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int worker
     }
 }
 
-void BatchRun::ProcessPicture(int index, RenderCaches& layers) {
+void BatchRun::ProcessPicture(int index, PictureMaker& maker) {
     outcomes_[index].processed = true;
-    MakeAndSave(index, layers);
+    MakeAndSave(index, maker);
     if (!upload_) return;
     // Only a file this picture just wrote goes out: any other would be missing
     // or a stale earlier output under a new time stamp.
@@ -106,16 +105,16 @@ void BatchRun::Upload(int index, OutputOutcome& output) {
         outcomes_[index].errorLines.push_back(UploadErrorLine(source, sent));
 }
 
-void BatchRun::MakeAndSave(int index, RenderCaches& layers) {
+void BatchRun::MakeAndSave(int index, PictureMaker& maker) {
     PictureOutcome& outcome = outcomes_[index];
     const std::string& source = sources_[index];
     // The memory is held from before the decode until the last file is written.
-    const Result<SourcePlan> plan = PlanSource(outputSettings_, source);
+    const Result<std::uint64_t> plan = maker.Plan(source);
     if (!plan) {
         outcome.errorLines.push_back(ErrorLogLine(source, plan.error()));
         return;
     }
-    const std::uint64_t need = plan.value().memoryNeed;
+    const std::uint64_t need = plan.value();
     const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need);
     if (!memory) {
         const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); };
@@ -125,48 +124,37 @@ void BatchRun::MakeAndSave(int index, RenderCaches& layers) {
                          megabytes(memory_.total()) + "MB"}));
         return;
     }
-    const Result<DecodedSource> decoded = DecodeSource(plan.value(), source);
+    const Result<DecodedPicture> decoded = maker.Decode(source);
     if (!decoded) {
         outcome.errorLines.push_back(ErrorLogLine(source, decoded.error()));
         return;
     }
     for (std::size_t output = 0; output < jobs_.size(); ++output)
-        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value(), layers);
+        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value(), maker);
 }
 
-bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedSource& decoded, RenderCaches& layers) {
+bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedPicture& picture, PictureMaker& maker) {
     PictureOutcome& outcome = outcomes_[index];
     OutputOutcome& file = outcome.outputs[output];
-    const JobSettings& job = jobs_[output].job;
     const std::string source = SourceForLog(sources_[index], file.label);
-    Result<Rendered> rendered = RenderFromSource(job, decoded, &layers);
-    if (!rendered) {
-        outcome.errorLines.push_back(ErrorLogLine(source, rendered.error()));
-        return false;
-    }
-    for (const EngineError& e : rendered.value().layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
     // Never write over a picture of this run's list: it would destroy an original.
     FileId target{};
     if (IdOf(file.outputPath, target) && sourceIds_.count(target) != 0) {
         outcome.errorLines.push_back(ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
         return false;
     }
-    if (auto error = SaveRendered(job, rendered.value().canvas, file.outputPath)) {
-        outcome.errorLines.push_back(ErrorLogLine(source, *error));
-        file.saveFailed = true;
-        return false;
-    }
-    return true;
+    const MadeOutput made = maker.Make(picture, output, file.outputPath);
+    for (const EngineError& e : made.layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
+    if (!made.error) return true;
+    outcome.errorLines.push_back(ErrorLogLine(source, *made.error));
+    file.saveFailed = made.error->step == FailedStep::Save;
+    return false;
 }
 
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     // Killed runs leave their temporary files behind; nobody else removes them.
-    for (const OutputJob& output : jobs_) {
-        // The caller makes the output folder; its targets' sub-folders are made here.
-        std::error_code ec;
-        if (!output.label.empty()) std::filesystem::create_directories(output.job.outputFolder, ec);
-        RemoveDeadTemporaries(output.job.outputFolder);
-    }
+    // The caller makes the output folders (MakeOutputFolders).
+    for (const OutputJob& output : jobs_) RemoveDeadTemporaries(output.job.outputFolder);
     const std::vector<std::vector<int>> chains = ChainsBySharedOutput(outcomes_);
     for (const std::string& source : sources_) {
         FileId id{};
@@ -179,20 +167,19 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     const int total = int(sources_.size());
 
     auto work = [&] {
-        RenderCaches layers;  // the source part stays unused: every picture is decoded once
+        PictureMaker maker(outputSettings_);
         for (;;) {
             if (stop_) return;
             const std::size_t c = nextChain++;
             if (c >= chains.size()) return;
             for (int index : chains[c]) {
                 if (stop_) return;
-                // Nothing may leave a worker: a picture whose making throws
+                // Nothing may leave a worker: a picture whose handling throws
                 // (memory that cannot be had, say) is that picture's error line.
                 const auto started = std::chrono::steady_clock::now();
                 try {
-                    ProcessPicture(index, layers);
+                    ProcessPicture(index, maker);
                 } catch (const std::exception& e) {
-                    vips_error_clear();
                     outcomes_[index].errorLines.push_back(
                         ErrorLogLine(sources_[index], {FailedStep::Draw, kOutOfMemory, e.what()}));
                 }

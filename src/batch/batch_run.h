@@ -14,15 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "net/ftp_account.h"
-#include "net/ftp_transfer.h"
-#include "engine/job_settings.h"
 #include "batch/memory_budget.h"
 #include "batch/output_targets.h"
 #include "batch/upload_gate.h"
 #include "batch/upload_page.h"
-#include "engine/decode_cache.h"
-#include "engine/load_and_fit.h"
+#include "engine/job_settings.h"
+#include "engine/picture_maker.h"
+#include "net/ftp_account.h"
+#include "net/ftp_transfer.h"
 
 namespace zamo {
 
@@ -93,15 +92,14 @@ public:
     int SavedFiles() const;
 
 private:
-    // `layers` keeps a worker's border and watermark pictures decoded from
-    // one picture to the next.
-    void ProcessPicture(int index, RenderCaches& layers);
+    // `maker` is the worker's own.
+    void ProcessPicture(int index, PictureMaker& maker);
     // Decodes one picture once within the memory budget and makes each of
     // its outputs from it; an output that could not be made has its error
     // lines and is not saved.
-    void MakeAndSave(int index, RenderCaches& layers);
+    void MakeAndSave(int index, PictureMaker& maker);
     // Renders and saves one output of a decoded picture; false when it was not saved.
-    bool SaveOutput(int index, std::size_t output, const DecodedSource& source, RenderCaches& layers);
+    bool SaveOutput(int index, std::size_t output, const DecodedPicture& picture, PictureMaker& maker);
     void Upload(int index, OutputOutcome& output);
 
     std::vector<OutputJob> jobs_;

@@ -1,7 +1,5 @@
 #include "batch/error_log.h"
 
-#include "batch/report_file.h"
-
 namespace zamo {
 
 std::string ErrorLogReason(const EngineError& error) {
@@ -38,10 +36,6 @@ std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
     for (const std::string& line : lines) text += line;
     return text + "\r\n";
-}
-
-std::optional<std::string> WriteErrorLog(const std::string& outputFolder, const std::vector<std::string>& lines) {
-    return WriteReportFile(outputFolder, kErrorLogFileName, ErrorLogText(lines));
 }
 
 }  // namespace zamo

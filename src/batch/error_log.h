@@ -28,8 +28,4 @@ std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::str
 // The whole log: the header, the lines, and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);
 
-// Writes the log of `lines` as kErrorLogFileName in `outputFolder`, whole or
-// not at all; returns the message when it could not be written.
-std::optional<std::string> WriteErrorLog(const std::string& outputFolder, const std::vector<std::string>& lines);
-
 }  // namespace zamo

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <limits>
 
-#include "ini/ini_section.h"
 #include "engine/ascii_case.h"
-#include "engine/save_picture.h"
+#include "engine/output_formats.h"
+#include "ini/ini_section.h"
 
 namespace zamo {
 namespace {

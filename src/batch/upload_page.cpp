@@ -1,7 +1,5 @@
 #include "batch/upload_page.h"
 
-#include "batch/report_file.h"
-
 namespace zamo {
 namespace {
 
@@ -43,10 +41,6 @@ std::string UploadPageText(const std::vector<PageEntry>& entries, const std::vec
         text += "<font color=black>" + (i < notes.size() ? notes[i] : std::string()) + "</font><br><br>\r\n";
     }
     return text;
-}
-
-std::optional<std::string> WriteUploadPage(const std::string& outputFolder, const std::string& text) {
-    return WriteReportFile(outputFolder, kUploadPageFileName, text);
 }
 
 }  // namespace zamo

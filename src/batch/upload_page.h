@@ -26,8 +26,4 @@ struct PageEntry {
 std::string UploadPageText(const std::vector<PageEntry>& entries, const std::vector<std::string>& notes,
                            UploadPageOptions options);
 
-// Writes `text` as kUploadPageFileName in `outputFolder`, whole or not at
-// all; returns the message when it could not be written.
-std::optional<std::string> WriteUploadPage(const std::string& outputFolder, const std::string& text);
-
 }  // namespace zamo

@@ -5,7 +5,8 @@ namespace zamo {
 BatchProgressPrinter::BatchProgressPrinter(std::FILE* out, bool terminal, bool quiet)
     : out_(out), terminal_(terminal), quiet_(quiet) {}
 
-void BatchProgressPrinter::Report(const BatchProgress& p, const std::string& source) {
+void BatchProgressPrinter::Report(const RunProgress& p) {
+    const std::string& source = p.picture->source;
     // Error lines always go out, progress only when asked for.
     for (const std::string& line : p.outcome->errorLines) {
         if (barShown_) std::fputc('\n', out_);

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "batch/batch_run.h"
+#include "batch/run_plan.h"
 
 namespace zamo {
 
 class BatchProgressPrinter {
 public:
     BatchProgressPrinter(std::FILE* out, bool terminal, bool quiet);
-    void Report(const BatchProgress& progress, const std::string& source);
+    void Report(const RunProgress& progress);
     void Finish();
 
 private:

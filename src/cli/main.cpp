@@ -7,28 +7,20 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 #include <vector>
 
-#include "cli/batch_options.h"
-#include "platform/data_folder.h"
-#include "cli/batch_progress.h"
-#include "batch/batch_run.h"
-#include "engine/engine_runtime.h"
-#include "batch/error_log.h"
-#include "net/hosted_space.h"
 #include "batch/job_file.h"
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
-#include "batch/output_targets.h"
 #include "batch/picture_list_file.h"
-#include "batch/picture_pipeline.h"
-#include "batch/report_file.h"
-#include "batch/shard.h"
-#include "batch/skip_existing.h"
+#include "batch/run_plan.h"
+#include "cli/batch_options.h"
+#include "cli/batch_progress.h"
+#include "engine/engine_runtime.h"
 #include "engine/text_render.h"
-#include "batch/upload_page.h"
+#include "net/hosted_space.h"
+#include "platform/data_folder.h"
 
 namespace {
 
@@ -36,7 +28,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitSomeFailed = 1;
 constexpr int kExitBadInput = 2;
 
-zamo::BatchRun* g_run = nullptr;
+zamo::RunPlan* g_run = nullptr;
 
 // Ctrl-C: finish the pictures in progress, start no other.
 void OnInterrupt(int) {
@@ -78,6 +70,38 @@ void PrintJson(const zamo::PictureRecord& record) {
     std::fflush(stdout);
 }
 
+// Progress on standard error, or one JSON line per picture on standard output.
+class Reporter : public zamo::RunObserver {
+public:
+    Reporter(const zamo::BatchOptions& options)
+        : json_(options.json), printer_(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json) {}
+
+    void PictureFinished(const zamo::RunProgress& p) override {
+        printer_.Report(p);
+        if (!json_) return;
+        const zamo::PictureOutcome& o = *p.outcome;
+        PrintJson({p.picture->position, p.picture->source, p.picture->outputs,
+                   p.succeeded ? zamo::PictureStatus::Saved : zamo::PictureStatus::Failed, ErrorText(o.errorLines),
+                   o.milliseconds});
+    }
+    void Finish() { printer_.Finish(); }
+
+private:
+    bool json_;
+    zamo::BatchProgressPrinter printer_;
+};
+
+void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload, const std::string& folder) {
+    if (summary.total == 0 && skipped == 0) {
+        std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
+        return;
+    }
+    const std::string uploadedPart = upload ? std::to_string(summary.uploaded) + "张已上传, " : std::string();
+    const std::string skippedPart = skipped > 0 ? std::to_string(skipped) + "张已跳过, " : std::string();
+    std::fprintf(stderr, "处理完毕: %d张已保存, %s%s%d张失败, 输出文件夹: %s\n", summary.saved, uploadedPart.c_str(),
+                 skippedPart.c_str(), summary.failed, folder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,133 +127,53 @@ int main(int argc, char** argv) {
         if (auto error = LoadPictureList(options.filesFrom, arguments)) return Fail(*error);
     }
 
-    JobSettings job;
+    RunRequest request;
     UploadSections uploadSections;
     if (!options.jobFile.empty()) {
-        if (auto error = LoadJobFile(options.jobFile, job)) return Fail(*error);
+        if (auto error = LoadJobFile(options.jobFile, request.job)) return Fail(*error);
         if (options.upload) {
             if (auto error = LoadUploadSections(options.jobFile, uploadSections)) return Fail(*error);
         }
     }
-    std::error_code ec;
     // The program's data: beside the executable in the program folder, under
     // share/zamo in an installation.
     const fs::path programFolder = RunningDataFolder();
-    std::optional<UploadTarget> upload;
-    if (options.upload) upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}};
-    job.outputFolder = !options.outDir.empty() ? options.outDir
-                       : !job.outputFolder.empty() ? job.outputFolder
-                                                   : std::string("zp");
-    fs::create_directories(job.outputFolder, ec);
-    if (!fs::is_directory(job.outputFolder, ec)) return Fail("无法创建输出文件夹 " + job.outputFolder);
-
-    const std::vector<std::string> pictures = ExpandPictureList(arguments);
-    // This run's share of the list, less the pictures an earlier run already
-    // made. Pictures sharing an output are all made again when any of them is
-    // newer than it, so the file is still the later picture's.
-    // Each position's files, one per target; all of them together decide its shard.
-    const std::vector<OutputJob> outputJobs = OutputJobs(job);
-    std::vector<std::vector<std::string>> files(pictures.size());
-    std::vector<std::string> outputs;
-    for (int position = 0; position < int(pictures.size()); ++position) {
-        std::string all;
-        for (const OutputJob& output : outputJobs) {
-            files[position].push_back(OutputPath(output.job, pictures[position], position));
-            all += files[position].back() + '\n';
-        }
-        outputs.push_back(all);
-    }
-    const std::vector<int> share = ShardPositions(outputs, options.shard.value_or(Shard{}));
-    std::map<std::string, bool> current;
-    if (options.skipExisting) {
-        for (int position : share) {
-            bool fresh = true;
-            for (const std::string& file : files[position])
-                fresh = fresh && OutputIsCurrent(file, pictures[position], options.jobFile);
-            current.emplace(outputs[position], true).first->second &= fresh;
-        }
-    }
-    std::vector<std::string> sources;
-    std::vector<int> positions;
-    int skipped = 0;
-    for (int position : share) {
-        if (current[outputs[position]]) {
-            ++skipped;
-            if (options.json) PrintJson({position, pictures[position], files[position], PictureStatus::Skipped, {}, 0});
-            continue;
-        }
-        sources.push_back(pictures[position]);
-        positions.push_back(position);
-    }
-    if (sources.empty()) {
-        if (!options.quiet && skipped > 0)
-            std::fprintf(stderr, "处理完毕: %d张已跳过, 输出文件夹: %s\n", skipped, job.outputFolder.c_str());
-        else if (!options.quiet)
-            std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
-        return kExitOk;
+    if (!options.outDir.empty())
+        request.job.outputFolder = options.outDir;
+    else if (request.job.outputFolder.empty())
+        request.job.outputFolder = "zp";
+    request.pictures = ExpandPictureList(arguments);
+    request.shard = options.shard;
+    request.skipExisting = options.skipExisting;
+    request.jobFile = options.jobFile;
+    request.workers = options.jobs;
+    request.memoryBytes = options.memoryMegabytes * kMegabyte;
+    if (options.upload) {
+        request.upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}};
+        // Notes by whole-list position, as a run over the whole list has them.
+        request.notes = NotesByPosition(uploadSections.notes, request.pictures.size());
     }
 
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    const int workers = options.jobs > 0 ? options.jobs : cores;
-    if (!StartEngine(argv[0], std::max(1, cores / workers))) return Fail("无法启动图像引擎");
+    if (!StartEngine(argv[0], 0)) return Fail("无法启动图像引擎");
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
-    BatchRun run(job, sources, workers, upload, options.memoryMegabytes * kMegabyte, positions);
+    RunPlan run(std::move(request));
+    if (options.json)
+        for (const PlannedPicture& p : run.skipped())
+            PrintJson({p.position, p.source, p.outputs, PictureStatus::Skipped, {}, 0});
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
-    BatchProgressPrinter printer(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json);
-    // With uploads, a picture that was saved but did not arrive has failed too;
-    // so has one saved without its border or watermark: every error line counts.
-    const auto succeeded = [&](const PictureOutcome& o) {
-        return (upload ? o.Uploaded() : o.Saved()) && o.errorLines.empty();
-    };
-    run.Run([&](const BatchProgress& p) {
-        printer.Report(p, sources[p.index]);
-        if (!options.json) return;
-        const PictureOutcome& o = *p.outcome;
-        std::vector<std::string> outputPaths;
-        for (const OutputOutcome& output : o.outputs) outputPaths.push_back(output.outputPath);
-        PrintJson({o.position, sources[p.index], outputPaths,
-                   succeeded(o) ? PictureStatus::Saved : PictureStatus::Failed, ErrorText(o.errorLines),
-                   o.milliseconds});
-    });
-    printer.Finish();
+    Reporter reporter(options);
+    const RunSummary summary = run.Run(reporter);
+    reporter.Finish();
     g_run = nullptr;
 
-    // A log or page that was asked for and is missing makes the run a failure too.
-    bool reportsWritten = true;
-    if (run.HadErrors() && job.saveErrorLog) {
-        if (auto error = WriteReportFile(job.outputFolder, ShardReportName(kErrorLogFileName, options.shard),
-                                         ErrorLogText(run.ErrorLines()))) {
-            std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
-            reportsWritten = false;
-        }
-    }
+    if (summary.unwritableFolder)
+        std::fprintf(stderr, "zamo-batch: 无法写入输出文件夹 %s\n", summary.unwritableFolder->c_str());
+    for (const std::optional<EndFile>& file : {summary.errorLog, summary.page})
+        if (file && file->error) std::fprintf(stderr, "zamo-batch: %s\n", file->error->c_str());
 
-    if (upload) {
-        // Notes by whole-list position, as a run over the whole list has them.
-        const std::string page =
-            UploadPageText(run.PageEntries(), NotesByPosition(uploadSections.notes, pictures.size()), {});
-        if (auto error = WriteReportFile(job.outputFolder, ShardReportName(kUploadPageFileName, options.shard),
-                                         page)) {
-            std::fprintf(stderr, "zamo-batch: %s\n", error->c_str());
-            reportsWritten = false;
-        }
-    }
-
-    int saved = 0, uploaded = 0, failed = 0, done = 0;
-    for (const PictureOutcome& o : run.outcomes()) {
-        saved += o.Saved();
-        uploaded += o.Uploaded();
-        failed += o.processed && !succeeded(o);
-        done += succeeded(o);
-    }
-    if (!options.quiet) {
-        const std::string uploadedPart = upload ? std::to_string(uploaded) + "张已上传, " : std::string();
-        const std::string skippedPart = skipped > 0 ? std::to_string(skipped) + "张已跳过, " : std::string();
-        std::fprintf(stderr, "处理完毕: %d张已保存, %s%s%d张失败, 输出文件夹: %s\n", saved, uploadedPart.c_str(),
-                     skippedPart.c_str(), failed, job.outputFolder.c_str());
-    }
-    return done == int(sources.size()) && reportsWritten ? kExitOk : kExitSomeFailed;
+    if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
+    return summary.Succeeded() ? kExitOk : kExitSomeFailed;
 }

@@ -1,6 +1,7 @@
 #include "engine/output_name.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/ascii_case.h"
 
@@ -29,6 +30,11 @@ std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath
     }
     const std::string extension = ToLowerAscii(rule.format) == "bmp" ? "bmp" : rule.format;
     return name + "." + extension;
+}
+
+std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index) {
+    const NamingRule rule{job.rename, job.renamePrefix, job.digits, job.outputFormat};
+    return (std::filesystem::path(job.outputFolder) / OutputFileName(rule, sourcePath, index)).string();
 }
 
 }  // namespace zamo

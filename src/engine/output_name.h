@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/job_settings.h"
+
 namespace zamo {
 
 struct NamingRule {
@@ -17,5 +19,8 @@ struct NamingRule {
 // index padded with zeros; then "." + the format, except BMP, which is always
 // ".bmp".
 std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath, int index);
+
+// The output path of list entry `index` in the job's output folder.
+std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);
 
 }  // namespace zamo

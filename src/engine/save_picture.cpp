@@ -153,11 +153,6 @@ Result<std::vector<std::uint8_t>> EncodeBmp(const VImage& canvas) {
 
 }  // namespace
 
-bool FormatHasQuality(const std::string& format) {
-    const std::string lower = ToLowerAscii(format);
-    return lower == "jpg" || lower == "webp" || lower == "avif";
-}
-
 std::optional<EngineError> SaveWithEncoder(const VImage& canvas, const std::string& path,
                                            const std::string& format, int quality) {
     const std::string lower = ToLowerAscii(format);

@@ -12,15 +12,9 @@
 #include <vips/vips8>
 
 #include "engine/engine_error.h"
+#include "engine/output_formats.h"
 
 namespace zamo {
-
-// The output formats in the order of the window's list, whose stored index
-// keeps its meaning: new formats go at the end.
-inline constexpr const char* kOutputFormats[] = {"JPG", "PNG", "GIF", "TIFF", "BMP", "WEBP", "AVIF"};
-
-// Whether the format's files follow a quality (JPG, WEBP, AVIF).
-bool FormatHasQuality(const std::string& format);
 
 // JPG (quality 0..100, 4:2:0), PNG, GIF, uncompressed 24-bit TIFF, WEBP or
 // AVIF (quality 0..100); the format name is matched without case.

@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "batch/picture_pipeline.h"
+#include "engine/picture_pipeline.h"
 #include "engine/pixels_out.h"
 
 namespace zamo {

@@ -25,6 +25,7 @@ void LoadSettings(const SettingsStore& store, const QString& programFolder, AppS
     job.fontName.clear();
     job.jpegQuality = 0;
     job.cropToFit = false;
+    job.saveErrorLog = false;
     job.xCutMode = 0;
     job.yCutMode = 0;
 
@@ -43,7 +44,7 @@ void LoadSettings(const SettingsStore& store, const QString& programFolder, AppS
     ReadFlag(store, key::bAutoURL, app.bAutoURL);
     ReadFlag(store, key::bShowURL, app.bShowURL);
     ReadFlag(store, key::bShowURLPic, app.bShowURLPic);
-    ReadFlag(store, key::bSaveErr, app.bSaveErr);
+    ReadFlag(store, key::bSaveErr, job.saveErrorLog);
     ReadNumber(store, key::iXCutMode, job.xCutMode);
     ReadNumber(store, key::iYCutMode, job.yCutMode);
 }

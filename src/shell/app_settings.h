@@ -19,7 +19,6 @@ struct AppSettings {
     bool bAutoURL = false;
     bool bShowURL = false;
     bool bShowURLPic = false;
-    bool bSaveErr = false;
     // sODIR's copy: the folder the picture and folder choosers open at.
     QString lastFolder;
 

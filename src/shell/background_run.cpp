@@ -1,31 +1,41 @@
 #include "shell/background_run.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QMetaObject>
 
-#include <algorithm>
-#include <filesystem>
-
-#include "engine/engine_runtime.h"
+#include <utility>
 
 namespace zamo {
+namespace {
 
-bool FolderIsWritable(const std::string& folder) {
-    std::string probe = (std::filesystem::path(folder) / ".zamo-write-test.XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0) return false;
-    const bool ok = ::write(fd, "x", 1) == 1;
-    close(fd);
-    unlink(probe.c_str());
-    return ok;
-}
+// Hands each finished picture to the window's thread.
+class WindowReporter : public RunObserver {
+public:
+    WindowReporter(BackgroundRun* run, int shownOutput) : run_(run), shownOutput_(shownOutput) {}
+
+    void PictureFinished(const RunProgress& p) override {
+        // The file of the target the preview shows stands for the picture.
+        const auto& outputs = p.outcome->outputs;
+        const OutputOutcome& shown =
+            shownOutput_ >= 0 && shownOutput_ < int(outputs.size()) ? outputs[shownOutput_] : outputs.front();
+        const QString output = QString::fromStdString(shown.outputPath);
+        const bool saved = shown.saved;
+        const int index = p.picture->position, done = p.done, total = p.total;
+        BackgroundRun* run = run_;
+        QMetaObject::invokeMethod(
+            run, [=] { Q_EMIT run->pictureFinished(index, done, total, output, saved); }, Qt::QueuedConnection);
+    }
+
+private:
+    BackgroundRun* run_;
+    int shownOutput_;
+};
+
+}  // namespace
 
 BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {}
 
 BackgroundRun::~BackgroundRun() {
-    if (run_) run_->RequestStop();
+    RequestStop();
     Join();
 }
 
@@ -33,70 +43,29 @@ void BackgroundRun::Join() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BackgroundRun::Start(const JobSettings& job, const QStringList& pictures, int workers,
-                          std::optional<UploadTarget> upload, int shownOutput) {
+bool BackgroundRun::Start(RunRequest request, int shownOutput) {
     if (running_) return false;
     Join();
-    std::vector<std::string> sources;
-    for (const QString& p : pictures) sources.push_back(p.toStdString());
-    run_ = std::make_unique<BatchRun>(job, std::move(sources), workers, std::move(upload));
-    // The workers share the cores: more threads per picture would only compete.
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-    SetThreadsPerPicture(std::max(1, cores / std::max(1, workers)));
-    folderUnwritable_ = false;
+    plan_ = std::make_unique<RunPlan>(std::move(request));
     running_ = true;
-    const std::string folder = job.outputFolder;
-    thread_ = std::thread([this, folder, shownOutput] {
-        run_->Run([this, folder, shownOutput](const BatchProgress& p) {
-            // A save that failed may mean the whole folder is gone, full or
-            // read-only: then every other picture would fail the same way.
-            const auto& outputs = p.outcome->outputs;
-            const bool saveFailed =
-                std::any_of(outputs.begin(), outputs.end(), [](const OutputOutcome& o) { return o.saveFailed; });
-            if (saveFailed && !FolderIsWritable(folder)) {
-                folderUnwritable_ = true;
-                run_->RequestStop();
-            }
-            // The file of the target the preview shows stands for the picture.
-            const OutputOutcome& shown =
-                shownOutput >= 0 && shownOutput < int(outputs.size()) ? outputs[shownOutput] : outputs.front();
-            const QString output = QString::fromStdString(shown.outputPath);
-            const bool saved = shown.saved;
-            QMetaObject::invokeMethod(this, [this, p, output, saved] {
-                Q_EMIT pictureFinished(p.index, p.done, p.total, output, saved);
-            }, Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(this, [this] {
-            running_ = false;
-            Join();
-            SetThreadsPerPicture(0);
-            Q_EMIT finished();
-        }, Qt::QueuedConnection);
+    thread_ = std::thread([this, shownOutput] {
+        WindowReporter reporter(this, shownOutput);
+        RunSummary summary = plan_->Run(reporter);
+        QMetaObject::invokeMethod(
+            this,
+            [this, summary = std::move(summary)] {
+                summary_ = summary;
+                running_ = false;
+                Join();
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
     });
     return true;
 }
 
 void BackgroundRun::RequestStop() {
-    if (run_) run_->RequestStop();
-}
-
-std::vector<std::string> BackgroundRun::ErrorLines() const { return run_ ? run_->ErrorLines() : std::vector<std::string>{}; }
-
-bool BackgroundRun::HadErrors() const { return run_ && run_->HadErrors(); }
-
-std::vector<PageEntry> BackgroundRun::PageEntries() const {
-    return run_ ? run_->PageEntries() : std::vector<PageEntry>{};
-}
-
-int BackgroundRun::SavedCount() const {
-    if (!run_) return 0;
-    return int(std::count_if(run_->outcomes().begin(), run_->outcomes().end(),
-                             [](const PictureOutcome& o) { return o.Saved(); }));
-}
-
-bool BackgroundRun::Stopped() const {
-    return run_ && std::any_of(run_->outcomes().begin(), run_->outcomes().end(),
-                               [](const PictureOutcome& o) { return !o.processed; });
+    if (plan_) plan_->RequestStop();
 }
 
 }  // namespace zamo

@@ -192,7 +192,6 @@ void MainWindow::ConnectCommands() {
 void MainWindow::LoadStep(const QStringList& commandLinePictures) {
     JobSettings job = model_.job();
     LoadSettings(store_, programFolder_, app_, job);
-    job.saveErrorLog = app_.bSaveErr;
     model_.Replace(job);
     ShowWebPanel(app_.bShowToday);
     InstallButtonPainter(this);
@@ -301,7 +300,6 @@ void MainWindow::OpenOptions() {
     OptionsDialog dialog(store_, app_, job, this);
     connect(&dialog, &OptionsDialog::redrawRequested, this, [this, &job] { model_.Replace(job); });
     dialog.exec();
-    job.saveErrorLog = app_.bSaveErr;
     model_.Replace(job);
 }
 

@@ -152,7 +152,6 @@ private:
     TargetBar* targetBar_ = nullptr;
     bool runUploads_ = false;
     bool previewFailed_ = false;  // the preview's last render failed
-    std::vector<std::string> runNotes_;  // the list's notes when the run started, by position
     DesignGeometry geometry_;
     std::function<std::unique_ptr<FrameSource>()> cameraSource_;
     std::unique_ptr<ViewerList> viewerList_;

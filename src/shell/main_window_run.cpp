@@ -2,8 +2,8 @@
 // and the end of a run.
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QImageReader>
@@ -13,16 +13,15 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
-#include "platform/desktop_open.h"
 #include "batch/error_log.h"
-#include "job/job_panel_rules.h"
 #include "job/job_panel.h"
+#include "job/job_panel_rules.h"
 #include "job/output_target_rules.h"
 #include "job/preview_panel.h"
 #include "list/list_panel.h"
+#include "platform/desktop_open.h"
 #include "shell/main_window.h"
 #include "shell/run_rules.h"
 
@@ -65,18 +64,16 @@ void MainWindow::StartRun() {
     progress_->setVisible(true);
     runUploads_ = state.upload;
 
-    QStringList pictures;
-    runNotes_.clear();
+    RunRequest request;
+    request.job = CurrentJob();
     for (int i = 0; i < listPanel_->pictures().count(); ++i) {
-        pictures << listPanel_->pictures().at(i);
-        runNotes_.push_back(listPanel_->pictures().note(i).toStdString());
+        request.pictures.push_back(listPanel_->pictures().at(i).toStdString());
+        request.notes.push_back(listPanel_->pictures().note(i).toStdString());
     }
-    std::optional<UploadTarget> upload;
-    if (runUploads_) upload = UploadTarget{upload_.account(), upload_.options()};
-    QDir().mkpath(state.outputFolder);
-    const JobSettings job = CurrentJob();
-    run_.Start(job, pictures, QThread::idealThreadCount(), upload,
-               std::max(0, ShownTarget(job, preview_->chosenTarget())));
+    if (runUploads_) request.upload = UploadTarget{upload_.account(), upload_.options()};
+    request.page = {app_.bShowURLPic, app_.bShowURL};
+    const int shown = std::max(0, ShownTarget(request.job, preview_->chosenTarget()));
+    run_.Start(std::move(request), shown);
 }
 
 // What a refused start opens so the user can mend it.
@@ -129,11 +126,13 @@ void MainWindow::ShowPicture(const QString& path) {
 }
 
 void MainWindow::OnRunFinished() {
+    const RunSummary& summary = run_.summary();
     const QString folder = QString::fromStdString(job().outputFolder);
-    if (run_.outputFolderUnwritable()) {
-        QMessageBox::critical(this, Title(),
-                              QStringLiteral("无法写入输出文件夹:") + folder +
-                                  QStringLiteral("\r\n文件夹不存在、已满或没有写入权限。处理已停止,请重新设置输出文件夹。"));
+    if (summary.unwritableFolder) {
+        QMessageBox::critical(
+            this, Title(),
+            QStringLiteral("无法写入输出文件夹:") + QString::fromStdString(*summary.unwritableFolder) +
+                QStringLiteral("\r\n文件夹不存在、已满或没有写入权限。处理已停止,请重新设置输出文件夹。"));
     }
     if (runUploads_) {
         FinishUploads(folder);
@@ -142,19 +141,17 @@ void MainWindow::OnRunFinished() {
     }
     if (isMinimized()) showMaximized();
 
-    bool warn = false;
-    if (run_.HadErrors() && app_.bSaveErr) {
-        const QString logPath = QDir(folder).filePath(QString::fromLatin1(kErrorLogFileName));
-        if (const auto error = WriteErrorLog(job().outputFolder, run_.ErrorLines())) {
+    if (const std::optional<EndFile>& log = summary.errorLog) {
+        const QString logPath = QString::fromStdString(log->path);
+        if (log->error) {
             // Nothing to offer for viewing: say why instead.
-            QMessageBox::critical(this, Title(), QString::fromStdString(*error));
+            QMessageBox::critical(this, Title(), QString::fromStdString(*log->error));
         } else if (QMessageBox::question(this, Title(),
-                                  QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
-                                      QStringLiteral("。\r\n现在查看错误记录吗？"),
-                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+                                         QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
+                                             QStringLiteral("。\r\n现在查看错误记录吗？"),
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
             OpenTextFile(logPath);
         }
-        warn = true;
     }
     if (runPreview_ && runPreview_->isActive()) {
         runPreview_->stop();
@@ -162,10 +159,10 @@ void MainWindow::OnRunFinished() {
     }
     RunEnd end;
     end.uploaded = runUploads_;
-    end.warnAboutErrors = warn;
-    end.total = run_.PictureCount();
-    end.saved = run_.SavedCount();
-    end.stopped = run_.Stopped();
+    end.warnAboutErrors = summary.errorLog.has_value();
+    end.total = summary.total;
+    end.saved = summary.saved;
+    end.stopped = summary.stopped;
     ShowTip(ClosingMessage(end));
     cmdDone_->setText(QStringLiteral("开始处理"));
     cmdDone_->setEnabled(true);
@@ -175,9 +172,8 @@ void MainWindow::OnRunFinished() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (run_.running() &&
-        QMessageBox::question(this, Title(), QStringLiteral("正在处理图片,确定要停止处理并退出吗？"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    if (run_.running() && QMessageBox::question(this, Title(), QStringLiteral("正在处理图片,确定要停止处理并退出吗？"),
+                                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         event->ignore();
         return;
     }

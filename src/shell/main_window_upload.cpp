@@ -6,10 +6,10 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include "platform/desktop_open.h"
-#include "list/list_panel.h"
-#include "shell/main_window.h"
 #include "batch/upload_page.h"
+#include "list/list_panel.h"
+#include "platform/desktop_open.h"
+#include "shell/main_window.h"
 #include "shell/upload_settings_dialog.h"
 
 namespace zamo {
@@ -36,13 +36,12 @@ void MainWindow::OpenUploadSettings() {
 }
 
 void MainWindow::FinishUploads(const QString& folder) {
-    const std::string text =
-        UploadPageText(run_.PageEntries(), runNotes_, {app_.bShowURLPic, app_.bShowURL});
+    const std::optional<EndFile>& page = run_.summary().page;
     // A page left from an earlier run must not be shown as this run's.
-    const std::optional<std::string> error = WriteUploadPage(folder.toStdString(), text);
-    if (error) QMessageBox::critical(this, Title(), QString::fromStdString(*error));
+    const bool written = page && !page->error;
+    if (page && page->error) QMessageBox::critical(this, Title(), QString::fromStdString(*page->error));
     if (app_.bAutoODir) OpenFolder(folder);
-    if (app_.bAutoURL && !error) OpenWebPage(QDir(folder).filePath(QString::fromLatin1(kUploadPageFileName)));
+    if (app_.bAutoURL && written) OpenWebPage(QString::fromStdString(page->path));
 }
 
 }  // namespace zamo

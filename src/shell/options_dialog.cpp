@@ -184,7 +184,7 @@ void OptionsDialog::buildControls() {
 std::vector<OptionsDialog::Switch> OptionsDialog::Switches() {
     return {{chkAutoODir_, &app_.bAutoODir, key::bAutoODir},   {chkAutoURL_, &app_.bAutoURL, key::bAutoURL},
             {chkShowURL_, &app_.bShowURL, key::bShowURL},       {chkShowURLPic_, &app_.bShowURLPic, key::bShowURLPic},
-            {chkSaveErr_, &app_.bSaveErr, key::bSaveErr},       {chkJQ_, &job_.cropToFit, key::bPicJQ},
+            {chkSaveErr_, &job_.saveErrorLog, key::bSaveErr},   {chkJQ_, &job_.cropToFit, key::bPicJQ},
             {chkShowToday_, &app_.bShowToday, key::bShowToday}, {chkNewVer_, &app_.bNewVer, key::bNewVer}};
 }
 

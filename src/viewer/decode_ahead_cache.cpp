@@ -2,12 +2,12 @@
 
 namespace zamo {
 
-const DecodedPicture* DecodeAheadCache::Find(const QString& path) const {
+const ViewerPicture* DecodeAheadCache::Find(const QString& path) const {
     const auto it = pictures_.constFind(path);
     return it == pictures_.constEnd() ? nullptr : &*it;
 }
 
-void DecodeAheadCache::Store(const QString& path, const DecodedPicture& picture, const QString& shown,
+void DecodeAheadCache::Store(const QString& path, const ViewerPicture& picture, const QString& shown,
                              const QString& wanted) {
     if (pictures_.size() >= capacity_) {
         for (auto it = pictures_.begin(); it != pictures_.end();) {

@@ -16,7 +16,7 @@ public:
     // Storing into a cache of `capacity` pictures first lets go of all but two.
     explicit DecodeAheadCache(int capacity) : capacity_(capacity) {}
 
-    const DecodedPicture* Find(const QString& path) const;
+    const ViewerPicture* Find(const QString& path) const;
     bool contains(const QString& path) const { return pictures_.contains(path); }
     int size() const { return int(pictures_.size()); }
 
@@ -28,11 +28,11 @@ public:
 
     // Keeps `picture`. A full cache first lets go of everything but the
     // pictures `shown` and `wanted`.
-    void Store(const QString& path, const DecodedPicture& picture, const QString& shown, const QString& wanted);
+    void Store(const QString& path, const ViewerPicture& picture, const QString& shown, const QString& wanted);
 
 private:
     int capacity_;
-    QHash<QString, DecodedPicture> pictures_;
+    QHash<QString, ViewerPicture> pictures_;
     QSet<QString> decoding_;
 };
 

@@ -6,13 +6,13 @@
 
 namespace zamo {
 
-std::optional<DecodedPicture> DecodePicture(const QString& path, QSize box) {
+std::optional<ViewerPicture> DecodePicture(const QString& path, QSize box) {
     const std::string file = path.toStdString();
     const Result<PictureHeader> header = ReadPictureHeader(file);
     if (!header) return std::nullopt;
     const Result<RgbaPixels> pixels = LoadFittedPicture(file, box.width(), box.height());
     if (!pixels) return std::nullopt;
-    return DecodedPicture{QSize(header.value().width, header.value().height), ImageFromPixels(pixels.value())};
+    return ViewerPicture{QSize(header.value().width, header.value().height), ImageFromPixels(pixels.value())};
 }
 
 }  // namespace zamo

@@ -10,12 +10,12 @@
 
 namespace zamo {
 
-struct DecodedPicture {
+struct ViewerPicture {
     QSize natural;  // the picture's own size
     QImage image;   // fitted to the box
 };
 
 // Nothing when the file is no picture the engine reads.
-std::optional<DecodedPicture> DecodePicture(const QString& path, QSize box);
+std::optional<ViewerPicture> DecodePicture(const QString& path, QSize box);
 
 }  // namespace zamo

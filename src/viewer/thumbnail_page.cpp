@@ -106,7 +106,7 @@ void ThumbnailPage::ShowPage(int page) {
         const QString path = list_.at(entry);
         InBackground(
             this, [path, box] { return DecodePicture(path, box); },
-            [this, generation, cell, entry, label](const std::optional<DecodedPicture>& decoded) {
+            [this, generation, cell, entry, label](const std::optional<ViewerPicture>& decoded) {
                 if (generation != generation_ || cellEntry(cell) != entry) return;
                 if (decoded) label->setPixmap(QPixmap::fromImage(decoded->image));
                 Q_EMIT thumbnailShown(cell);

@@ -164,7 +164,7 @@ bool ViewerWindow::slideshowRunning() const { return slideTimer_->isActive(); }
 
 void ViewerWindow::ShowPic(const QString& path) {
     wanted_ = path;
-    if (const DecodedPicture* decoded = cache_.Find(path)) {
+    if (const ViewerPicture* decoded = cache_.Find(path)) {
         Display(path, *decoded);
         return;
     }
@@ -175,7 +175,7 @@ void ViewerWindow::Decode(const QString& path, QSize box, bool full) {
     if (!full) cache_.DecodeStarted(path);
     InBackground(
         this, [path, box] { return DecodePicture(path, box); },
-        [this, path, full](const std::optional<DecodedPicture>& result) {
+        [this, path, full](const std::optional<ViewerPicture>& result) {
             if (!full) cache_.DecodeEnded(path);
             if (!result) {
                 if (path != wanted_) return;
@@ -191,7 +191,7 @@ void ViewerWindow::Decode(const QString& path, QSize box, bool full) {
                 }
                 return;
             }
-            const DecodedPicture& decoded = *result;
+            const ViewerPicture& decoded = *result;
             if (full) {
                 // The natural-size picture for original size: replaces the shown one.
                 if (path == shownPath_ && !fitted_) {
@@ -205,7 +205,7 @@ void ViewerWindow::Decode(const QString& path, QSize box, bool full) {
         });
 }
 
-void ViewerWindow::Display(const QString& path, const DecodedPicture& decoded) {
+void ViewerWindow::Display(const QString& path, const ViewerPicture& decoded) {
     wanted_.clear();
     closeOnFailure_ = false;
     returnPage_ = -1;
@@ -364,7 +364,7 @@ void ViewerWindow::CopyPicture() {
     const QSize natural = natural_;
     InBackground(
         this, [path, natural] { return DecodePicture(path, natural); },
-        [this](const std::optional<DecodedPicture>& decoded) {
+        [this](const std::optional<ViewerPicture>& decoded) {
             if (decoded)
                 QApplication::clipboard()->setImage(decoded->image);
             else
@@ -386,7 +386,7 @@ void ViewerWindow::MakeWallpaper(int style) {
         [path, natural, shown, target, style, desktop] {
             QImage picture = shown;
             if (!path.isEmpty() && shown.size() != natural) {
-                if (const std::optional<DecodedPicture> full = DecodePicture(path, natural)) picture = full->image;
+                if (const std::optional<ViewerPicture> full = DecodePicture(path, natural)) picture = full->image;
             }
             if (!picture.save(target, "PNG")) return false;
             return SetWallpaper(target, WallpaperStyle(style), desktop);

@@ -96,7 +96,7 @@ private:
     // Single view.
     void ShowPic(const QString& path);
     void Decode(const QString& path, QSize box, bool full);
-    void Display(const QString& path, const DecodedPicture& decoded);
+    void Display(const QString& path, const ViewerPicture& decoded);
     void Prefetch(const QString& path);
     void ShowAll();
     void ShowOriginalSize();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_run.h"
+#include "batch/output_folders.h"
 #include "ftp_server.h"
 #include "test_pictures.h"
 
@@ -72,6 +73,7 @@ TEST_F(BatchUploadTest, EachTargetsFileArrivesUnderItsOwnNameAndThePageNamesTheT
     test::FtpServer server({ftp_.path().string(), {{"shop", "secret"}}, false, test::FtpStall::None});
     JobSettings job = Job();
     job.targets = {{"main", {{"width", "100"}}}, {"list", {{"width", "40"}, {"outputFormat", "PNG"}}}};
+    ASSERT_FALSE(MakeOutputFolders(OutputJobs(job)));
     BatchRun run(job, list_, 2, Target(server.address()));
     run.Run();
 

@@ -30,14 +30,5 @@ TEST(ErrorLog, FileTextIsHeaderLinesAndAnEmptyLine) {
               "在本次操作过程中产生下列错误,敬请检查相关图片:\r\none\r\ntwo\r\n\r\n");
 }
 
-TEST(ErrorLog, IsWrittenIntoTheOutputFolderOrSaysWhyNot) {
-    test::ScratchDir dir;
-    ASSERT_FALSE(WriteErrorLog(dir.path().string(), {"one\r\n"}));
-    EXPECT_EQ(test::ReadText(dir / kErrorLogFileName), ErrorLogText({"one\r\n"}));
-    const std::optional<std::string> error = WriteErrorLog(dir / "missing", {"one\r\n"});
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->rfind("无法写入 " + dir / "missing/ErrorLog.txt: ", 0), 0u) << *error;
-}
-
 }  // namespace
 }  // namespace zamo

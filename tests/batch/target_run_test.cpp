@@ -5,7 +5,8 @@
 
 #include "batch/batch_run.h"
 #include "batch/job_file.h"
-#include "batch/picture_pipeline.h"
+#include "batch/output_folders.h"
+#include "engine/picture_pipeline.h"
 #include "engine/save_picture.h"
 #include "test_pictures.h"
 
@@ -87,6 +88,8 @@ protected:
         job.outputFolder = out_.path().string();
         return job;
     }
+    // What a run's plan does before the run: each target's folder.
+    static void MakeFolders(const JobSettings& job) { ASSERT_FALSE(MakeOutputFolders(OutputJobs(job))); }
     // The canvas of one target, rendered the way the run does: from one decode for every target.
     vips::VImage Canvas(const JobSettings& job, std::size_t target, const std::string& source) {
         const std::vector<OutputJob> outputs = OutputJobs(job);
@@ -105,6 +108,7 @@ protected:
 
 TEST_F(TargetRunTest, EveryTargetIsMadeInItsFolderWithinItsBudgetFromOneDecode) {
     const JobSettings job = ShopJob();
+    MakeFolders(job);
     BatchRun run(job, list_, 2);
     const std::uint64_t decodedBefore = PicturesDecoded();
     run.Run();
@@ -154,6 +158,7 @@ TEST_F(TargetRunTest, EveryTargetIsMadeInItsFolderWithinItsBudgetFromOneDecode) 
 TEST_F(TargetRunTest, AnUnreachableBudgetFailsOnlyItsTargetNamingTargetBudgetAndSmallestSize) {
     JobSettings job = ShopJob();
     job.targets[0].keys.emplace_back("maxKB", "1");  // an 800 x 800 photo never fits in 1 KB
+    MakeFolders(job);
     BatchRun run(job, {list_[2]}, 1);
     run.Run();
     const PictureOutcome& o = run.outcomes()[0];
@@ -170,6 +175,7 @@ TEST_F(TargetRunTest, ATargetWhoseCanvasCannotBeMadeFailsAloneAndTheOthersStillS
     JobSettings job = ShopJob();
     job.targets[1].keys.emplace_back("width", "0");  // no canvas for the list picture
     const std::uint64_t decodedBefore = PicturesDecoded();
+    MakeFolders(job);
     BatchRun run(job, {list_[0]}, 1);
     run.Run();
     EXPECT_EQ(PicturesDecoded() - decodedBefore, 1u);
@@ -188,6 +194,7 @@ TEST_F(TargetRunTest, EachTargetKeepsItsOwnFrameFromPictureToPicture) {
     job.targets = {{"red", {{"width", "100"}, {"height", "100"}, {"borderFile", red}}},
                    {"blue", {{"width", "100"}, {"height", "100"}, {"borderFile", blue}}},
                    {"none", {{"width", "100"}, {"height", "100"}}}};
+    MakeFolders(job);
     BatchRun run(job, list_, 1);
     run.Run();
     ASSERT_TRUE(run.ErrorLines().empty()) << run.ErrorLines()[0];
@@ -203,6 +210,7 @@ TEST_F(TargetRunTest, RenamingNumbersFollowListOrderInEveryTarget) {
     job.rename = true;
     job.digits = 2;
     job.renamePrefix = "p";
+    MakeFolders(job);
     BatchRun run(job, list_, 2);
     run.Run();
     EXPECT_EQ(test::FilesIn(out_ / "main"), (std::vector<std::string>{"p00.JPG", "p01.JPG", "p02.JPG", "p03.JPG"}));
@@ -220,6 +228,7 @@ TEST_F(TargetRunTest, AJobWithOneTargetOfNoKeysMakesTheSameBytesAsTheJobAlone) {
     targeted.outputFolder = out_.path().string();
     targeted.targets = {{"one", {}}, {"two", {{"outputFormat", "PNG"}}}};
     BatchRun(alone, list_, 2).Run();
+    MakeFolders(targeted);
     BatchRun(targeted, list_, 2).Run();
     ASSERT_EQ(test::FilesIn(out_ / "alone").size(), list_.size());
     EXPECT_EQ(test::FilesIn(out_ / "one"), test::FilesIn(out_ / "alone"));

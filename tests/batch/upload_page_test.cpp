@@ -126,16 +126,5 @@ TEST(UploadPage, EachLinkReachesItsUploadedFile) {
     }
 }
 
-TEST(UploadPage, IsWrittenIntoTheOutputFolder) {
-    test::ScratchDir dir;
-    const std::string text = UploadPageText(ByPosition({kA}), {"one"}, {});
-    ASSERT_FALSE(WriteUploadPage(dir.path().string(), text));
-    EXPECT_EQ(test::ReadText(dir / kUploadPageFileName), text);
-    EXPECT_EQ(test::FilesIn(dir.path().string()), std::vector<std::string>{kUploadPageFileName});
-    const auto error = WriteUploadPage(dir / "missing", text);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(kUploadPageFileName), std::string::npos) << *error;
-}
-
 }  // namespace
 }  // namespace zamo

@@ -33,6 +33,14 @@ protected:
     test::ScratchDir dir_;
 };
 
+// The headless runner starts on machines without a desktop: no Qt library.
+TEST(ZamoBatchProgram, NeedsNoQtLibrary) {
+    const Ran ldd = test::RunProgram("ldd", ZAMO_BATCH_PATH);
+    ASSERT_EQ(ldd.exitCode, 0) << ldd.output;
+    ASSERT_NE(ldd.output.find("libvips"), std::string::npos) << ldd.output;  // ldd listed the libraries
+    EXPECT_EQ(ldd.output.find("libQt"), std::string::npos) << ldd.output;
+}
+
 TEST_F(ZamoBatchTest, FolderRunWithRenamingKeepsListOrder) {
     test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=1\nrename=1\nrenamePrefix=shop_\ndigits=3\noutputFormat=PNG\n");
     const Ran ran = RunBatch("--job " + Q(dir_ / "job.ini") + " --jobs 2 --out " + Q(dir_ / "out") + " " + Q(dir_ / "in"));

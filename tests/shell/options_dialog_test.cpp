@@ -217,8 +217,9 @@ private Q_SLOTS:
     void checkBoxesFollowTheirCopies() {
         Session s;
         s.app = AppSettings{.bNewVer = false, .bShowToday = true, .iSlideTime = 3, .bAutoODir = false,
-                            .bAutoURL = false, .bShowURL = true, .bShowURLPic = false, .bSaveErr = true};
+                            .bAutoURL = false, .bShowURL = true, .bShowURLPic = false};
         s.job.cropToFit = false;
+        s.job.saveErrorLog = true;
         auto dialog = s.open();
         const QMap<QString, bool> expected = {
             {"chkJQ", false},     {"chkAutoODir", false}, {"chkAutoURL", false}, {"chkShowURL", true},
@@ -295,10 +296,11 @@ private Q_SLOTS:
 
         const AppSettings expectedApp{.bNewVer = false, .bShowToday = true, .iSlideTime = 30,
                                       .bAutoODir = false, .bAutoURL = true, .bShowURL = false,
-                                      .bShowURLPic = true, .bSaveErr = true, .lastFolder = s.dir.path()};
+                                      .bShowURLPic = true, .lastFolder = s.dir.path()};
         QVERIFY(s.app == expectedApp);
         QCOMPARE(s.job.jpegQuality, 100);
         QCOMPARE(s.job.cropToFit, false);
+        QCOMPARE(s.job.saveErrorLog, true);
         QCOMPARE(s.job.xCutMode, 0);
         QCOMPARE(s.job.yCutMode, 2);
     }

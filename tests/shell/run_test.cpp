@@ -2,10 +2,6 @@
 
 #include "test_pictures.h"  // the image library's headers before Qt's
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,51 +18,32 @@
 #include <QTest>
 #include <QTimer>
 
-#include "box_answerer.h"
-#include "list/list_panel.h"
 #include "batch/job_file.h"
+#include "batch/output_folders.h"
+#include "box_answerer.h"
 #include "job/job_panel_rules.h"
-#include "shell/main_window.h"
+#include "list/list_panel.h"
 #include "offline_hosted_space.h"
-#include "shell/run_rules.h"
 #include "platform/settings_store.h"
+#include "read_only_folders.h"
+#include "shell/main_window.h"
+#include "shell/run_rules.h"
+#include "window_fixture.h"
 
 using namespace zamo;
 
 namespace {
 
-// An administrator writes into read-only folders regardless of their
-// permissions. The test program gives that power up before any thread starts
-// (every later thread inherits it), so a read-only folder is one for the run.
-const bool kPermissionsBind = [] {
-    if (geteuid() != 0) return true;
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (syscall(SYS_capget, &header, data) != 0) return false;
-    const int cap = CAP_DAC_OVERRIDE;
-    data[CAP_TO_INDEX(cap)].effective &= ~CAP_TO_MASK(cap);
-    return syscall(SYS_capset, &header, data) == 0;
-}();
+// Read-only folders stay read-only for the run.
+const bool kPermissionsBind = test::GiveUpWritingReadOnlyFolders();
 
 }  // namespace
 
-class RunTest : public QObject {
+class RunTest : public QObject, public WindowFixture {
     Q_OBJECT
 private:
-    QTemporaryDir dir_;
-    int round_ = 0;
-
     std::unique_ptr<MainWindow> Window(bool saveErrors = false) {
-        const QString store = dir_.filePath(QString("settings-%1.ini").arg(++round_));
-        SettingsStore s(store);
-        s.writeFlag("bAutoODir", false);  // no file manager from the tests
-        s.writeFlag("bSaveErr", saveErrors);
-        s.writeFlag("bNewVer", false);
-        stores_.push_back(std::make_unique<SettingsStore>(store));
-        UseOfflineHostedSpace(dir_.filePath("program"));
-        auto window = std::make_unique<MainWindow>(*stores_.back(), dir_.filePath("program"));
-        window->show();
-        window->LoadStep({});
+        auto window = WindowFixture::Window({}, [=](SettingsStore& s) { s.writeFlag("bSaveErr", saveErrors); });
         window->SetOutputFolder(dir_.filePath(QString("out-%1").arg(round_)));
         return window;
     }
@@ -104,7 +81,6 @@ private:
             return {};
         return out;
     }
-    std::vector<std::unique_ptr<SettingsStore>> stores_;
 
 private Q_SLOTS:
     void startChecksInOrder() {

@@ -271,6 +271,7 @@ private Q_SLOTS:
         job.textColor = 0x123456;
         job.watermarkText = "old";
         job.renamePrefix = "Keep_";
+        job.saveErrorLog = true;  // the store's default replaces it
         LoadSettings(store, kProgramFolder, app, job);
 
         const AppSettings expectedApp{.bNewVer = true,
@@ -280,9 +281,9 @@ private Q_SLOTS:
                                       .bAutoURL = true,
                                       .bShowURL = true,
                                       .bShowURLPic = true,
-                                      .bSaveErr = false,
                                       .lastFolder = kProgramFolder};
         QVERIFY(app == expectedApp);
+        QCOMPARE(job.saveErrorLog, false);
         QCOMPARE(QString::fromStdString(job.watermarkText), QString());
         QCOMPARE(job.textSize, 9);
         QCOMPARE(QString::fromStdString(job.fontName), QStringLiteral("宋体"));
@@ -318,9 +319,9 @@ private Q_SLOTS:
                                       .bAutoURL = true,
                                       .bShowURL = false,
                                       .bShowURLPic = true,
-                                      .bSaveErr = true,
                                       .lastFolder = QStringLiteral("/data/in")};
         QVERIFY(app == expectedApp);
+        QCOMPARE(job.saveErrorLog, true);
         QCOMPARE(job.jpegQuality, 0);
         QCOMPARE(job.textSize, 0);
         QCOMPARE(job.cropToFit, false);

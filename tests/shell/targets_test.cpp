@@ -23,8 +23,8 @@
 
 #include "batch/job_file.h"
 #include "batch/output_targets.h"
-#include "batch/picture_pipeline.h"
 #include "box_answerer.h"
+#include "engine/picture_pipeline.h"
 #include "job/output_target_rules.h"
 #include "job/output_targets_dialog.h"
 #include "job/preview_panel.h"

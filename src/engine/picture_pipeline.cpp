@@ -1,13 +1,10 @@
-#include "batch/picture_pipeline.h"
-
-#include <filesystem>
+#include "engine/picture_pipeline.h"
 
 #include "engine/ascii_case.h"
 #include "engine/atomic_file.h"
 #include "engine/cimage_image.h"
 #include "engine/compose_layers.h"
 #include "engine/load_and_fit.h"
-#include "engine/output_name.h"
 #include "engine/rotate_pic.h"
 #include "engine/save_picture.h"
 
@@ -30,11 +27,6 @@ Result<Rendered> RenderFromSource(const JobSettings& job, const DecodedSource& s
     }
     Composed composed = ComposeLayers(canvas, job, caches);
     return Rendered{composed.canvas, std::move(composed.errors)};
-}
-
-std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index) {
-    const NamingRule rule{job.rename, job.renamePrefix, job.digits, job.outputFormat};
-    return (std::filesystem::path(job.outputFolder) / OutputFileName(rule, sourcePath, index)).string();
 }
 
 namespace {

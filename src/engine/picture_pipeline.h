@@ -31,9 +31,6 @@ Result<Rendered> RenderPicture(const JobSettings& job, const std::string& source
 Result<Rendered> RenderFromSource(const JobSettings& job, const DecodedSource& source,
                                   RenderCaches* caches = nullptr);
 
-// The output path of list entry `index` in the job's output folder.
-std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);
-
 // The output file of a rendered picture in the job's format, within the
 // job's budget (maxKB) when it has one: for JPG, WEBP and AVIF the highest
 // quality up to the job's that fits, PNG at its strongest compression, other

@@ -1,4 +1,5 @@
-#include "batch/picture_pipeline.h"
+#include "engine/picture_pipeline.h"
+#include "engine/output_name.h"
 
 #include <gtest/gtest.h>
 

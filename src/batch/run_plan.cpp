@@ -1,0 +1,137 @@
+#include "batch/run_plan.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <utility>
+
+#include "batch/error_log.h"
+#include "batch/output_folders.h"
+#include "batch/report_file.h"
+#include "batch/skip_existing.h"
+#include "engine/engine_runtime.h"
+#include "engine/output_name.h"
+
+namespace zamo {
+namespace {
+
+int Cores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+// This run's share of the list, less the pictures an earlier run already
+// made. Pictures sharing an output are all made again when any of them is
+// newer than it, so the file is still the later picture's.
+RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& outputs) {
+    const std::vector<std::string>& list = request.pictures;
+    std::vector<PlannedPicture> all(list.size());
+    // Each position's files joined: all of them together decide its share.
+    std::vector<std::string> joined(list.size());
+    for (int position = 0; position < int(list.size()); ++position) {
+        all[position] = {position, list[position], {}};
+        for (const OutputJob& output : outputs) {
+            all[position].outputs.push_back(OutputPath(output.job, list[position], position));
+            joined[position] += all[position].outputs.back() + '\n';
+        }
+    }
+    const std::vector<int> share = ShardPositions(joined, request.shard.value_or(Shard{}));
+    std::map<std::string, bool> current;
+    if (request.skipExisting) {
+        for (int position : share) {
+            bool fresh = true;
+            for (const std::string& file : all[position].outputs)
+                fresh = fresh && OutputIsCurrent(file, list[position], request.jobFile);
+            current.emplace(joined[position], true).first->second &= fresh;
+        }
+    }
+    RunPlan::List planned;
+    for (int position : share)
+        (current[joined[position]] ? planned.skipped : planned.make).push_back(std::move(all[position]));
+    return planned;
+}
+
+std::vector<std::string> SourcesOf(const std::vector<PlannedPicture>& pictures) {
+    std::vector<std::string> sources;
+    for (const PlannedPicture& p : pictures) sources.push_back(p.source);
+    return sources;
+}
+
+std::vector<int> PositionsOf(const std::vector<PlannedPicture>& pictures) {
+    std::vector<int> positions;
+    for (const PlannedPicture& p : pictures) positions.push_back(p.position);
+    return positions;
+}
+
+EndFile WriteEndFile(const std::string& folder, const std::string& name, const std::string& text) {
+    return {(std::filesystem::path(folder) / name).string(), WriteReportFile(folder, name, text)};
+}
+
+}  // namespace
+
+bool RunSummary::Succeeded() const {
+    const auto written = [](const std::optional<EndFile>& file) { return !file || !file->error; };
+    return failed == 0 && !stopped && !unwritableFolder && written(errorLog) && written(page);
+}
+
+RunPlan::RunPlan(RunRequest request)
+    : request_(std::move(request)),
+      outputs_(OutputJobs(request_.job)),
+      list_(PlanList(request_, outputs_)),
+      workers_(request_.workers > 0 ? request_.workers : Cores()),
+      // The workers share the cores: more threads per picture would only compete.
+      threadsPerPicture_(std::max(1, Cores() / workers_)),
+      run_(request_.job, SourcesOf(list_.make), workers_, request_.upload, request_.memoryBytes,
+           PositionsOf(list_.make)) {}
+
+void RunPlan::RequestStop() { run_.RequestStop(); }
+
+bool RunPlan::Succeeded(const PictureOutcome& outcome) const {
+    return (request_.upload ? outcome.Uploaded() : outcome.Saved()) && outcome.errorLines.empty();
+}
+
+RunSummary RunPlan::Run(RunObserver& observer) {
+    RunSummary summary;
+    summary.total = int(list_.make.size());
+    summary.unwritableFolder = MakeOutputFolders(outputs_);
+    if (summary.unwritableFolder) {
+        summary.stopped = summary.total > 0;
+        return summary;
+    }
+    SetThreadsPerPicture(threadsPerPicture_);
+    run_.Run([&](const BatchProgress& p) {
+        // A save that failed may mean the whole folder is gone, full or
+        // read-only: then every other picture would fail the same way.
+        for (const OutputOutcome& output : p.outcome->outputs) {
+            if (!output.saveFailed || summary.unwritableFolder) continue;
+            const std::string folder = std::filesystem::path(output.outputPath).parent_path().string();
+            if (!FolderIsWritable(folder)) {
+                summary.unwritableFolder = folder;
+                run_.RequestStop();
+            }
+        }
+        observer.PictureFinished({p.done, p.total, &list_.make[p.index], p.outcome, Succeeded(*p.outcome)});
+    });
+    SetThreadsPerPicture(0);
+
+    for (const PictureOutcome& o : run_.outcomes()) {
+        summary.saved += o.Saved();
+        summary.uploaded += o.Uploaded();
+        summary.failed += o.processed && !Succeeded(o);
+        summary.stopped = summary.stopped || !o.processed;
+    }
+    summary.hadErrors = run_.HadErrors();
+    // A folder that takes no file takes no log or page either.
+    if (!summary.unwritableFolder) WriteEndFiles(summary);
+    return summary;
+}
+
+void RunPlan::WriteEndFiles(RunSummary& summary) const {
+    const std::string& folder = request_.job.outputFolder;
+    if (summary.hadErrors && request_.job.saveErrorLog)
+        summary.errorLog =
+            WriteEndFile(folder, ShardReportName(kErrorLogFileName, request_.shard), ErrorLogText(run_.ErrorLines()));
+    if (request_.upload)
+        summary.page = WriteEndFile(folder, ShardReportName(kUploadPageFileName, request_.shard),
+                                    UploadPageText(run_.PageEntries(), request_.notes, request_.page));
+}
+
+}  // namespace zamo

@@ -1,0 +1,62 @@
+#pragma once
+// A picture made into each of a run's outputs from one decode, for callers
+// that never see its pixels: its header is read first, so the memory it needs
+// is known before any pixel is decoded; then each output is rendered and
+// saved. One maker per worker: it keeps the border and watermark pictures
+// decoded from one picture to the next.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/engine_error.h"
+#include "engine/job_settings.h"
+
+namespace zamo {
+
+// A source picture decoded once for all the outputs; its pixels go with it.
+class DecodedPicture {
+public:
+    DecodedPicture(DecodedPicture&&) noexcept;
+    DecodedPicture& operator=(DecodedPicture&&) noexcept;
+    ~DecodedPicture();
+
+private:
+    friend class PictureMaker;
+    struct Pixels;
+    explicit DecodedPicture(std::unique_ptr<Pixels> pixels);
+    std::unique_ptr<Pixels> pixels_;
+};
+
+// What making one output left.
+struct MadeOutput {
+    std::optional<EngineError> error;      // the output was not saved, and why
+    std::vector<EngineError> layerErrors;  // a border or watermark left out of it
+};
+
+class PictureMaker {
+public:
+    // The outputs' settings outlive the maker.
+    explicit PictureMaker(std::vector<const JobSettings*> outputs);
+    ~PictureMaker();
+    PictureMaker(const PictureMaker&) = delete;
+    PictureMaker& operator=(const PictureMaker&) = delete;
+
+    // Reads the header of `source`: the bytes making every output takes at
+    // most, or why the picture cannot be made at all.
+    Result<std::uint64_t> Plan(const std::string& source);
+    // Decodes the picture Plan read, once for every output.
+    Result<DecodedPicture> Decode(const std::string& source);
+    // Renders output `output` from the decode and saves it at `path`.
+    MadeOutput Make(const DecodedPicture& picture, std::size_t output, const std::string& path);
+
+private:
+    struct State;
+    std::vector<const JobSettings*> outputs_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zamo
