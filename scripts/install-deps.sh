@@ -37,6 +37,8 @@ packages=(
   libjpeg-turbo-progs mate-backgrounds
   # running zamo-batch over many machines: GNU parallel, which the shard test runs too
   parallel
+  # the framing test pictures: the sample scenes ray traced again (scripts/draw-framing-set.sh)
+  povray povray-includes fonts-povray
 )
 
 missing=()
