@@ -1,0 +1,28 @@
+#pragma once
+// How a job frames the product of each picture on a plain background: the
+// marketplace main picture, product cut out of its backdrop, scaled to a
+// share of the canvas and set on one colour.
+
+#include <cstdint>
+
+namespace zamo {
+
+enum ProductAnchor : int {
+    kAnchorCentre = 0,
+    kAnchorBottom = 1,  // standing on the bottom margin
+};
+
+struct FrameSettings {
+    bool frameProduct = false;
+    int fillPercent = 85;                      // the product's longer side, in percent of the canvas
+    std::uint32_t backgroundColor = 0xFFFFFF;  // red in the low byte
+    // Largest difference between neighbouring pixels (in 8-bit levels) that
+    // still joins them in one backdrop region.
+    int backgroundTolerance = 24;
+    bool keepShadow = false;
+    int productAnchor = kAnchorCentre;
+
+    bool operator==(const FrameSettings&) const = default;
+};
+
+}  // namespace zamo
