@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <limits>
+#include <type_traits>
 
 #include "ini/ini_section.h"
 #include "engine/ascii_case.h"
@@ -95,16 +96,23 @@ bool ToBool(std::string_view s, bool& out) {
     return true;
 }
 
-template <class T>
-JobField Integer(const char* key, const char* label, double min, double max, T JobSettings::*field) {
+// `field(job)` is the value's place in a job, for a job and a const one.
+template <class Field>
+JobField IntegerAt(const char* key, const char* label, double min, double max, Field field) {
     return {key, label, min, max,
             [=](std::string_view s, JobSettings& j) {
                 const auto v = ReadInteger(s);
                 if (!v || double(*v) < min || double(*v) > max) return false;
-                j.*field = T(*v);
+                auto& value = field(j);
+                value = std::remove_reference_t<decltype(value)>(*v);
                 return true;
             },
-            [=](const JobSettings& j) { return std::to_string(j.*field); }};
+            [=](const JobSettings& j) { return std::to_string(field(j)); }};
+}
+
+template <class T>
+JobField Integer(const char* key, const char* label, double min, double max, T JobSettings::*field) {
+    return IntegerAt(key, label, min, max, [field](auto& j) -> auto& { return j.*field; });
 }
 
 template <class T>
@@ -122,6 +130,25 @@ JobField Real(const char* key, const char* label, double min, double max, T JobS
 JobField Flag(const char* key, bool JobSettings::*field) {
     return {key, key, 0, 0, [=](std::string_view s, JobSettings& j) { return ToBool(s, j.*field); },
             [=](const JobSettings& j) { return std::string(j.*field ? "1" : "0"); }};
+}
+
+// Product framing's fields, kept in the job's frame settings.
+template <class T>
+auto InFrame(T FrameSettings::*field) {
+    return [field](auto& j) -> auto& { return j.frame.*field; };
+}
+
+JobField FrameFlag(const char* key, bool FrameSettings::*field) {
+    return {key, key, 0, 0, [=](std::string_view s, JobSettings& j) { return ToBool(s, j.frame.*field); },
+            [=](const JobSettings& j) { return std::string(j.frame.*field ? "1" : "0"); }};
+}
+
+// Anchor names as job files write them; "center" is read as well.
+bool ToAnchor(std::string_view s, int& out) {
+    const std::string lower = ToLowerAscii(std::string(s));
+    if (lower != "centre" && lower != "center" && lower != "bottom") return false;
+    out = lower == "bottom" ? kAnchorBottom : kAnchorCentre;
+    return true;
 }
 
 JobField Text(const char* key, std::string JobSettings::*field) {
@@ -201,6 +228,18 @@ std::vector<JobField> MakeFields() {
         Integer("digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
         Flag("saveErrorLog", &JobSettings::saveErrorLog),
         Text("outputFolder", &JobSettings::outputFolder),
+        FrameFlag("frameProduct", &FrameSettings::frameProduct),
+        IntegerAt("fillPercent", "填充比例", 50, 100, InFrame(&FrameSettings::fillPercent)),
+        JobField{"backgroundColor", "backgroundColor", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToColor(s, j.frame.backgroundColor); },
+                 [](const JobSettings& j) { return ColorText(j.frame.backgroundColor); }},
+        IntegerAt("backgroundTolerance", "背景容差", 1, 100, InFrame(&FrameSettings::backgroundTolerance)),
+        FrameFlag("keepShadow", &FrameSettings::keepShadow),
+        JobField{"productAnchor", "productAnchor", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToAnchor(s, j.frame.productAnchor); },
+                 [](const JobSettings& j) {
+                     return std::string(j.frame.productAnchor == kAnchorBottom ? "bottom" : "centre");
+                 }},
     };
     return f;
 }

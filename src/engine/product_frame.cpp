@@ -99,7 +99,9 @@ double FramedShrinkNeed(double unframedShrink, int fillPercent) { return unframe
 
 Result<FoundProduct> FindProduct(const VImage& picture, const FrameSettings& settings) {
     try {
-        const VImage source = ThreeBandRgb(picture, ColorBands(settings.backgroundColor));
+        // Read twice (for the mask, then for the product), so held in memory:
+        // a streaming decode reads once, top to bottom.
+        const VImage source = ThreeBandRgb(picture, ColorBands(settings.backgroundColor)).copy_memory();
         const VImage mask = ProductMask(source, settings.backgroundTolerance);
         const ProductBox box = FindProductBox(Bytes(mask), mask.width(), mask.height());
         if (box.empty() || box.productShare < kLeastProductShare) return NoProduct("整张图片都像背景");
