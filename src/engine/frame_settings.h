@@ -16,8 +16,8 @@ struct FrameSettings {
     bool frameProduct = false;
     int fillPercent = 85;                      // the product's longer side, in percent of the canvas
     std::uint32_t backgroundColor = 0xFFFFFF;  // red in the low byte
-    // Largest difference between neighbouring pixels (in 8-bit levels) that
-    // still joins them in one backdrop region.
+    // Largest difference (in 8-bit levels per channel) between a pixel and the
+    // backdrop colour it is reached from that still makes it backdrop.
     int backgroundTolerance = 24;
     bool keepShadow = false;
     int productAnchor = kAnchorCentre;

@@ -13,9 +13,10 @@ inline constexpr double kMaskWorkingPixels = 1.0e6;
 // The product mask of `picture` (8-bit sRGB, with or without alpha) at a
 // working scale of about kMaskWorkingPixels (never enlarged): one 8-bit band,
 // 255 product, 0 backdrop. The backdrop is what can be reached from the
-// picture's border stepping between neighbours whose colours differ by at most
-// `tolerance` levels; regions enclosed by the product stay product, and specks
-// far smaller than the product are dropped.
+// picture's border stepping from neighbour to neighbour, each within
+// `tolerance` levels of a colour that follows the way slowly and looking like
+// the backdrop (its hue, lighter or in shadow); regions enclosed by the product
+// stay product, and specks far smaller than the product are dropped.
 vips::VImage ProductMask(const vips::VImage& picture, int tolerance);
 
 }  // namespace zamo
