@@ -21,6 +21,9 @@ struct FrameSettings {
     int backgroundTolerance = 24;
     bool keepShadow = false;
     int productAnchor = kAnchorCentre;
+    // The live preview's own: outline what was taken for the product. Not a
+    // job key; a run never sets it.
+    bool outlineMask = false;
 
     bool operator==(const FrameSettings&) const = default;
 };

@@ -82,6 +82,16 @@ VImage Backdrop(int width, int height, const std::vector<double>& color, bool sh
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+// The product's outline (the mask's half-way line) drawn in magenta, a colour
+// product photos seldom have along their edge.
+VImage Outlined(const VImage& canvas, const VImage& alpha) {
+    const VImage inside = alpha.relational_const(VIPS_OPERATION_RELATIONAL_MORE, {127.0});
+    // A morphology mask: 255 must be set, 128 does not matter.
+    const VImage cross = VImage::new_matrixv(3, 3, 128.0, 255.0, 128.0, 255.0, 255.0, 255.0, 128.0, 255.0, 128.0);
+    const VImage edge = inside.boolean(inside.erode(cross), VIPS_OPERATION_BOOLEAN_EOR);
+    return edge.ifthenelse(std::vector<double>{255, 0, 255}, canvas).cast(VIPS_FORMAT_UCHAR).copy_memory();
+}
+
 }  // namespace
 
 FramePlacement PlaceProduct(const BoxF& product, int canvasWidth, int canvasHeight, int fillPercent, int anchor) {
@@ -168,7 +178,7 @@ Result<FramedPicture> FrameFound(const FoundProduct& found, const FrameSettings&
             VImage::black(canvasWidth, canvasHeight)
                 .insert((a * 255.0).round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR), x, y)
                 .copy_memory();
-        FramedPicture framed{canvas, productAlpha, at, {}};
+        FramedPicture framed{settings.outlineMask ? Outlined(canvas, productAlpha) : canvas, productAlpha, at, {}};
         if (found.touched != 0)
             framed.warnings.push_back({FailedStep::Frame, kInvalidParameter,
                                        "商品主体被图片的" + SideNames(found.touched) + "截断,已照常放置"});

@@ -43,6 +43,10 @@ FrameProductBox::FrameProductBox(JobModel& model, QWidget* parent) : QFrame(pare
     row->addWidget(chkFrame_);
     row->addWidget(spnFill_);
     row->addWidget(cmdColour_);
+    chkOutline_ = new QCheckBox(QStringLiteral("轮廓"), this);
+    chkOutline_->setObjectName(QStringLiteral("chkMaskOutline"));
+    chkOutline_->setToolTip(QStringLiteral("在预览中描出被当作商品主体的部分"));
+    row->addWidget(chkOutline_);
     adjustSize();
     parent->installEventFilter(this);
     move(0, parent->height() - height());
@@ -52,6 +56,7 @@ FrameProductBox::FrameProductBox(JobModel& model, QWidget* parent) : QFrame(pare
     connect(spnFill_, &QSpinBox::valueChanged, this,
             [this](int v) { model_.Edit(JobChange::Effects, [v](JobSettings& j) { j.frame.fillPercent = v; }); });
     connect(cmdColour_, &QPushButton::clicked, this, &FrameProductBox::ChooseColour);
+    connect(chkOutline_, &QCheckBox::toggled, this, &FrameProductBox::outlineSwitched);
     connect(&model_, &JobModel::changed, this, &FrameProductBox::ShowJob);
     ShowJob();
 }
@@ -69,6 +74,7 @@ void FrameProductBox::ShowJob() {
     spnFill_->setValue(f.fillPercent);
     spnFill_->setEnabled(f.frameProduct);
     cmdColour_->setEnabled(f.frameProduct);
+    chkOutline_->setEnabled(f.frameProduct);
     cmdColour_->setStyleSheet(QStringLiteral("background: %1;").arg(ToQColor(f.backgroundColor).name()));
 }
 

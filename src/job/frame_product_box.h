@@ -19,6 +19,10 @@ class FrameProductBox : public QFrame {
 public:
     FrameProductBox(JobModel& model, QWidget* parent);
 
+Q_SIGNALS:
+    // The preview's outline of what was taken for the product, on or off.
+    void outlineSwitched(bool on);
+
 protected:
     // Keeps the box in its parent's lower left corner as the parent resizes.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +35,7 @@ private:
     QCheckBox* chkFrame_ = nullptr;
     QSpinBox* spnFill_ = nullptr;
     QPushButton* cmdColour_ = nullptr;
+    QCheckBox* chkOutline_ = nullptr;
 };
 
 }  // namespace zamo

@@ -21,7 +21,6 @@
 #include "job/border_list.h"
 #include "job/color_matrix_panel.h"
 #include "job/first_click_select.h"
-#include "job/frame_product_box.h"
 #include "job/job_panel_rules.h"
 #include "job/text_watermark_dialog.h"
 #include "platform/desktop_open.h"
@@ -91,7 +90,6 @@ JobPanel::JobPanel(JobModel& model, SettingsStore& store, QString programFolder,
     for (int i = 0; i < 3; ++i) mPCR_[i] = MakeAction(QStringLiteral("mPCR_%1").arg(i).toLatin1().constData());
     for (int mode : {0, 2, 3, 4, 5, 6}) mPRT_[mode] = MakeAction(QStringLiteral("mPRT_%1").arg(mode).toLatin1().constData());
     matrixPanel_ = new ColorMatrixPanel(model_, previewBox_);
-    new FrameProductBox(model_, previewBox_);
     connect(matrixPanel_, &ColorMatrixPanel::helpRequested, this,
             [this] { OpenWebPage(QDir(programFolder_).filePath(QStringLiteral("web/matrix.html"))); });
 

@@ -39,7 +39,8 @@ private Q_SLOTS:
         frame->setGeometry(0, 0, 560, 400);
         preview_ = new PreviewPanel(model_, frame, &window_);
         preview_->box()->setGeometry(0, 0, 540, 380);
-        box_ = new FrameProductBox(model_, preview_->box());
+        box_ = preview_->box()->findChild<FrameProductBox*>();
+        QVERIFY(box_);
         window_.show();
     }
 
@@ -77,6 +78,24 @@ private Q_SLOTS:
         QVERIFY(Rendered());
         QVERIFY(Is(preview_->picture().pixelColor(250, 120), 255, 255, 255));  // 300 x 225 from row 138
         QVERIFY(Is(preview_->picture().pixelColor(250, 150), 30, 60, 140));
+
+        // The outline of what was taken for the product: magenta along its edge, nowhere else.
+        auto* outline = box_->findChild<QCheckBox*>(QStringLiteral("chkMaskOutline"));
+        QVERIFY(outline && outline->isEnabled());
+        QTest::mouseClick(outline, Qt::LeftButton, {}, QPoint(8, outline->height() / 2));
+        QVERIFY(Rendered());
+        auto magentaOnTopEdge = [this] {
+            int n = 0;
+            for (int y = 130; y < 146; ++y) n += Is(preview_->picture().pixelColor(250, y), 255, 0, 255);
+            return n;
+        };
+        QCOMPARE(magentaOnTopEdge(), 1);
+        QVERIFY(Is(preview_->picture().pixelColor(250, 250), 30, 60, 140));
+        QVERIFY(Is(preview_->picture().pixelColor(5, 5), 255, 255, 255));
+        QVERIFY(!model_.job().frame.outlineMask);  // the preview's own, never the job's
+        QTest::mouseClick(outline, Qt::LeftButton, {}, QPoint(8, outline->height() / 2));
+        QVERIFY(Rendered());
+        QCOMPARE(magentaOnTopEdge(), 0);
 
         // Off again: the picture as it was.
         QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(8, chk->height() / 2));
