@@ -12,6 +12,7 @@ std::string ErrorLogReason(const EngineError& error) {
             return "在添加边框时发生错误:(错误代码:" + code + ")" + error.description + "。";
         case FailedStep::Watermark:
             return "在添加图片水印时发生错误:(错误代码:" + code + ")" + error.description + "。";
+        case FailedStep::Frame: return "在制作白底主图时:" + error.description + "。";
     }
     return {};
 }

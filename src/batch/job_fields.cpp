@@ -148,6 +148,41 @@ JobField Flag(JobKey id, const char* key, bool JobSettings::*field) {
             [=](const JobSettings& j) { return std::string(j.*field ? "1" : "0"); }};
 }
 
+// Product framing's fields, kept in the job's frame settings.
+JobField FrameFlag(JobKey id, const char* key, bool FrameSettings::*field) {
+    return {id,
+            key,
+            key,
+            0,
+            0,
+            [=](std::string_view s, JobSettings& j) { return ToBool(s, j.frame.*field); },
+            [=](const JobSettings& j) { return std::string(j.frame.*field ? "1" : "0"); }};
+}
+
+JobField FrameInteger(JobKey id, const char* key, const char* label, double min, double max,
+                      int FrameSettings::*field) {
+    return {id,
+            key,
+            label,
+            min,
+            max,
+            [=](std::string_view s, JobSettings& j) {
+                const auto v = ReadInteger(s);
+                if (!v || double(*v) < min || double(*v) > max) return false;
+                j.frame.*field = int(*v);
+                return true;
+            },
+            [=](const JobSettings& j) { return std::to_string(j.frame.*field); }};
+}
+
+// Anchor names as job files write them; "center" is read as well.
+bool ToAnchor(std::string_view s, int& out) {
+    const std::string lower = ToLowerAscii(std::string(s));
+    if (lower != "centre" && lower != "center" && lower != "bottom") return false;
+    out = lower == "bottom" ? kAnchorBottom : kAnchorCentre;
+    return true;
+}
+
 JobField Text(JobKey id, const char* key, std::string JobSettings::*field) {
     return {id,
             key,
@@ -233,6 +268,19 @@ std::vector<JobField> MakeFields() {
         Integer(JobKey::digits, "digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
         Flag(JobKey::saveErrorLog, "saveErrorLog", &JobSettings::saveErrorLog),
         Text(JobKey::outputFolder, "outputFolder", &JobSettings::outputFolder),
+        FrameFlag(JobKey::frameProduct, "frameProduct", &FrameSettings::frameProduct),
+        FrameInteger(JobKey::fillPercent, "fillPercent", "填充比例", 50, 100, &FrameSettings::fillPercent),
+        JobField{JobKey::backgroundColor, "backgroundColor", "backgroundColor", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToColor(s, j.frame.backgroundColor); },
+                 [](const JobSettings& j) { return ColorText(j.frame.backgroundColor); }},
+        FrameInteger(JobKey::backgroundTolerance, "backgroundTolerance", "背景容差", 1, 100,
+                     &FrameSettings::backgroundTolerance),
+        FrameFlag(JobKey::keepShadow, "keepShadow", &FrameSettings::keepShadow),
+        JobField{JobKey::productAnchor, "productAnchor", "productAnchor", 0, 0,
+                 [](std::string_view s, JobSettings& j) { return ToAnchor(s, j.frame.productAnchor); },
+                 [](const JobSettings& j) {
+                     return std::string(j.frame.productAnchor == kAnchorBottom ? "bottom" : "centre");
+                 }},
     };
     // JobFieldFor(JobKey) indexes the table: a field out of its key's place is a programming error.
     for (std::size_t i = 0; i < f.size(); ++i)

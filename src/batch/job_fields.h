@@ -52,8 +52,14 @@ enum class JobKey {
     digits,
     saveErrorLog,
     outputFolder,
+    frameProduct,
+    fillPercent,
+    backgroundColor,
+    backgroundTolerance,
+    keepShadow,
+    productAnchor,
 };
-inline constexpr int kJobKeyCount = int(JobKey::outputFolder) + 1;
+inline constexpr int kJobKeyCount = int(JobKey::productAnchor) + 1;
 
 struct JobField {
     JobKey id;

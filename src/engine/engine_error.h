@@ -15,6 +15,7 @@ enum class FailedStep {
     Save,   // the output file cannot be written
     Border,     // the border frame cannot be read; the picture is saved without it
     Watermark,  // the watermark picture cannot be read; the picture is saved without it
+    Frame,      // no product found to frame (no output), or the product cut off by the picture's edge
 };
 
 // Numbers follow the status codes users of the Windows version know.

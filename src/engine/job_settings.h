@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/color_matrix.h"
+#include "engine/frame_settings.h"
 #include "engine/job_start_values.h"
 
 namespace zamo {
@@ -103,6 +104,9 @@ struct JobSettings {
     int digits = 4;
     bool saveErrorLog = false;
     bool upload = false;
+
+    // The product framed on a plain background before fitting (off by default).
+    FrameSettings frame;
 
     // Empty: the job makes one output per picture in the output folder.
     std::vector<OutputTarget> targets;

@@ -9,6 +9,7 @@
 
 #include "engine/engine_runtime.h"
 #include "engine/fit_geometry.h"
+#include "engine/product_frame.h"
 #include "engine/sharpen.h"
 #include "engine/picture_loader.h"
 
@@ -110,8 +111,9 @@ Result<Planned> PlanPicture(const JobSettings& job, const PictureHeader& header)
     const FitPlan plan = PlanFit(job, {job.width, job.height}, header.width, header.height, border.value());
     if (!CanvasSizeOk(plan)) return BadCanvas();
 
-    const double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
-                                         double(plan.source.height) / plan.destination.height);
+    double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
+                                   double(plan.source.height) / plan.destination.height);
+    if (job.frame.frameProduct) shrinkNeeded = FramedShrinkNeed(shrinkNeeded, job.frame.fillPercent);
     return Planned{plan, JpegShrinkFor(shrinkNeeded)};
 }
 
@@ -159,6 +161,12 @@ Result<SourcePlan> PlanSource(const std::vector<const JobSettings*>& jobs, const
         source.memoryNeed += std::uint64_t(source.header.width / source.shrink + 1) *
                              std::uint64_t(source.header.height / source.shrink + 1) * 4;
     return source;
+}
+
+Result<FitPlan> PlanCanvas(const JobSettings& job, int width, int height) {
+    Result<Planned> planned = PlanPicture(job, {width, height});
+    if (!planned) return planned.error();
+    return planned.value().plan;
 }
 
 Result<std::uint64_t> PictureMemoryNeed(const JobSettings& job, const std::string& path) {

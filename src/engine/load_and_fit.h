@@ -10,6 +10,7 @@
 #include <vips/vips8>
 
 #include "engine/engine_error.h"
+#include "engine/fit_geometry.h"
 #include "engine/job_settings.h"
 #include "engine/picture_loader.h"
 
@@ -50,6 +51,10 @@ Result<DecodedSource> DecodeSource(const SourcePlan& plan, const std::string& pa
 // PlanSource and DecodeSource.
 Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
                                    DecodeCache* cache = nullptr);
+
+// Where a picture of `width` x `height` lands on the job's canvas, or why the
+// canvas cannot be made.
+Result<FitPlan> PlanCanvas(const JobSettings& job, int width, int height);
 
 // The job's canvas from a decoded source, as 3-band 8-bit sRGB held in memory.
 Result<vips::VImage> FitSource(const JobSettings& job, const DecodedSource& source);

@@ -4,6 +4,7 @@
 #include "engine/atomic_file.h"
 #include "engine/cimage_image.h"
 #include "engine/compose_layers.h"
+#include "engine/framed_source.h"
 #include "engine/load_and_fit.h"
 #include "engine/rotate_pic.h"
 #include "engine/save_picture.h"
@@ -17,7 +18,9 @@ Result<Rendered> RenderPicture(const JobSettings& job, const std::string& source
 }
 
 Result<Rendered> RenderFromSource(const JobSettings& job, const DecodedSource& source, RenderCaches* caches) {
-    Result<vips::VImage> fitted = FitSource(job, source);
+    Result<FramedSource> framed = FrameSource(job, source);
+    if (!framed) return framed.error();
+    Result<vips::VImage> fitted = FitSource(job, framed.value().source);
     if (!fitted) return fitted.error();
     vips::VImage canvas = RotatePic(fitted.value(), job.rotationMode);
     if (job.blurAmount != 0) {
@@ -26,7 +29,9 @@ Result<Rendered> RenderFromSource(const JobSettings& job, const DecodedSource& s
         if (!pixels.IsEmpty()) canvas = ImageFromCimage(pixels);
     }
     Composed composed = ComposeLayers(canvas, job, caches);
-    return Rendered{composed.canvas, std::move(composed.errors)};
+    std::vector<EngineError> notes = std::move(framed.value().warnings);
+    notes.insert(notes.end(), composed.errors.begin(), composed.errors.end());
+    return Rendered{composed.canvas, std::move(notes)};
 }
 
 namespace {
@@ -42,7 +47,7 @@ Result<BudgetedEncoding> EncodeRendered(const JobSettings& job, const vips::VIma
     const std::size_t budget = std::size_t(job.maxKB) * kKilobyte;
     auto encode = [&](int quality) -> Result<std::vector<std::uint8_t>> {
         if (stop && stop()) return SaveError("已停止");
-        return EncodeToMemory(canvas, job.outputFormat, quality, job.maxKB > 0);
+        return EncodeToMemory(canvas, job.outputFormat, quality, job.maxKB > 0, job.frame.frameProduct);
     };
     if (job.maxKB > 0 && FormatHasQuality(job.outputFormat)) return EncodeWithinBudget(encode, job.jpegQuality, budget);
     Result<std::vector<std::uint8_t>> bytes = encode(job.jpegQuality);
@@ -66,7 +71,8 @@ std::optional<EngineError> SaveRendered(const JobSettings& job, const vips::VIma
         return WriteBytesAtomically(outputPath, encoding.value().bytes);
     }
     if (ToLowerAscii(job.outputFormat) == "bmp") return SaveBMP(canvas, outputPath);
-    return SaveWithEncoder(canvas, outputPath, job.outputFormat, job.jpegQuality);
+    // A framed picture's background must decode to exactly its colour.
+    return SaveWithEncoder(canvas, outputPath, job.outputFormat, job.jpegQuality, job.frame.frameProduct);
 }
 
 }  // namespace zamo

@@ -19,7 +19,7 @@ namespace zamo {
 
 struct Rendered {
     vips::VImage canvas;
-    std::vector<EngineError> layerErrors;  // border or watermark left out
+    std::vector<EngineError> layerErrors;  // product cut off by the edge, border or watermark left out
 };
 
 // Builds the processed picture in the fixed order: scale and fit, turn or

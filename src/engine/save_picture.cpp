@@ -89,13 +89,14 @@ vips::VTarget TargetFor(Sink& sink) {
 // `format` is one of the lower-case encoder formats. Throws the image
 // library's error.
 void EncodeTo(const VImage& image, const vips::VTarget& target, const std::string& format, int quality,
-              bool smallest) {
+              bool smallest, bool fullChroma) {
     // libjpeg treats quality 0 as 1; the encoders only accept 1..100.
     const int q = std::clamp(quality, 1, 100);
     if (format == "jpg") {
         image.jpegsave_target(target, VImage::option()
                                           ->set("Q", q)
-                                          ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON)
+                                          ->set("subsample_mode", fullChroma ? VIPS_FOREIGN_SUBSAMPLE_OFF
+                                                                             : VIPS_FOREIGN_SUBSAMPLE_ON)
                                           ->set("strip", true));
     } else if (format == "png") {
         auto* options = VImage::option()->set("strip", true);
@@ -117,10 +118,11 @@ void EncodeTo(const VImage& image, const vips::VTarget& target, const std::strin
     }
 }
 
-std::optional<EngineError> Encode(const VImage& image, int fd, const std::string& format, int quality) {
+std::optional<EngineError> Encode(const VImage& image, int fd, const std::string& format, int quality,
+                                  bool fullChroma) {
     CheckedSink sink{fd};
     try {
-        EncodeTo(image, TargetFor(sink), format, quality, false);
+        EncodeTo(image, TargetFor(sink), format, quality, false, fullChroma);
     } catch (const vips::VError&) {
         vips_error_clear();
         return sink.error != 0 ? SaveErrorFromErrno(sink.error) : SaveError("写入文件失败");
@@ -154,21 +156,21 @@ Result<std::vector<std::uint8_t>> EncodeBmp(const VImage& canvas) {
 }  // namespace
 
 std::optional<EngineError> SaveWithEncoder(const VImage& canvas, const std::string& path,
-                                           const std::string& format, int quality) {
+                                           const std::string& format, int quality, bool fullChroma) {
     const std::string lower = ToLowerAscii(format);
     if (!IsEncoderFormat(lower)) return SaveError("不支持的输出格式");
     const VImage image = Opaque(canvas);
-    return WriteAtomically(path, [&](int fd) { return Encode(image, fd, lower, quality); });
+    return WriteAtomically(path, [&](int fd) { return Encode(image, fd, lower, quality, fullChroma); });
 }
 
 Result<std::vector<std::uint8_t>> EncodeToMemory(const VImage& canvas, const std::string& format, int quality,
-                                                 bool smallest) {
+                                                 bool smallest, bool fullChroma) {
     const std::string lower = ToLowerAscii(format);
     if (lower == "bmp") return EncodeBmp(canvas);
     if (!IsEncoderFormat(lower)) return SaveError("不支持的输出格式");
     MemorySink sink;
     try {
-        EncodeTo(Opaque(canvas), TargetFor(sink), lower, quality, smallest);
+        EncodeTo(Opaque(canvas), TargetFor(sink), lower, quality, smallest, fullChroma);
     } catch (const vips::VError&) {
         vips_error_clear();
         return SaveError("图片编码失败");

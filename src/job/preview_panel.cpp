@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "batch/error_log.h"
+#include "job/frame_product_box.h"
 #include "job/job_panel_rules.h"
 #include "job/output_target_rules.h"
 #include "platform/pixels_image.h"
@@ -41,6 +42,11 @@ PreviewPanel::PreviewPanel(JobModel& model, QWidget* frame, QObject* parent) : Q
     // Presses on the handle reach the picture under it, so grabbing the handle itself drags it.
     handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle_->setVisible(false);
+    auto* frameBox = new FrameProductBox(model_, box_);
+    connect(frameBox, &FrameProductBox::outlineSwitched, this, [this](bool on) {
+        outlineMask_ = on;
+        Refresh();
+    });
 
     image_->setMouseTracking(true);
     box_->setMouseTracking(true);
@@ -106,7 +112,9 @@ void PreviewPanel::Render() {
     if (livePreviewOff_ || path_.isEmpty()) return;
     const JobSettings& job = model_.job();
     if (job.targets.empty()) SetSizeText({});
-    renderer_.Request(PreviewJob(job, chosenTarget_), path_.toStdString(), !job.targets.empty());
+    JobSettings shown = PreviewJob(job, chosenTarget_);
+    shown.frame.outlineMask = outlineMask_;
+    renderer_.Request(shown, path_.toStdString(), !job.targets.empty());
 }
 
 void PreviewPanel::SetChosenTarget(int index) {

@@ -102,6 +102,7 @@ private:
     QString path_;
     QImage picture_;
     bool livePreviewOff_ = false;
+    bool outlineMask_ = false;  // outline what framing took for the product
     bool renderQueued_ = false;
     int chosenTarget_ = 0;
     QString sizeText_;
