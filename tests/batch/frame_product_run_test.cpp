@@ -5,6 +5,8 @@
 #include "batch/batch_run.h"
 #include "batch/job_fields.h"
 #include "batch/job_file.h"
+#include "batch/output_folders.h"
+#include "batch/output_targets.h"
 #include "engine/picture_pipeline.h"
 #include "test_pictures.h"
 
@@ -97,7 +99,9 @@ TEST_F(FrameProductRunTest, EveryTargetFramesAtItsOwnFillAndNoProductMeansNoFile
         Source("wide.png", Scene(100, 150, 300, 150)), Source("plain.png", test::Solid(640, 480, kBackdrop)),
         Source("cut.png", Scene(200, 240, 200, 240)),  // runs off the bottom edge
     };
-    BatchRun run(Job(), list, 2);
+    const JobSettings job = Job();
+    ASSERT_FALSE(MakeOutputFolders(OutputJobs(job)));
+    BatchRun run(job, list, 2);
     run.Run();
 
     // 300 x 150 at 80 % of 800, centred; at 50 % of 400, on the bottom margin of 100.
