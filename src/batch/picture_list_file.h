@@ -9,9 +9,11 @@
 
 namespace zamo {
 
-// The lines of `in` as paths: a CR before the line end is dropped, empty
-// lines are skipped, every other byte is kept as it is.
-std::vector<std::string> ReadPictureList(std::istream& in);
+// The lines of `in` as paths, appended to `list`: a CR before the line end is
+// dropped, empty lines are skipped, every other byte is kept as it is. A line
+// holding a NUL byte names no file: the message names its line, and nothing
+// of `in` is appended.
+std::optional<std::string> ReadPictureList(std::istream& in, std::vector<std::string>& list);
 
 // The list in the file `path`, or standard input for "-"; returns the
 // message when the file cannot be read.

@@ -20,8 +20,20 @@ TEST(PictureListFile, OnePathALineWithEveryByteKept) {
     };
     for (const auto& [text, list] : cases) {
         std::istringstream in(text);
-        EXPECT_EQ(ReadPictureList(in), list) << text;
+        std::vector<std::string> read;
+        EXPECT_FALSE(ReadPictureList(in, read)) << text;
+        EXPECT_EQ(read, list) << text;
     }
+}
+
+TEST(PictureListFile, ALineWithANulByteIsRefusedByItsNumber) {
+    test::ScratchDir dir;
+    test::WriteText(dir / "list.txt", std::string("a.jpg\n\nb.jpg\0/etc/passwd\nc.jpg\n", 31));
+    std::vector<std::string> list{"first.jpg"};
+    const std::optional<std::string> error = LoadPictureList(dir / "list.txt", list);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "图片列表 " + dir / "list.txt" + " 第3行含有空字符(NUL)");
+    EXPECT_EQ(list, std::vector<std::string>{"first.jpg"});
 }
 
 TEST(PictureListFile, LoadAppendsAndReportsAMissingFile) {

@@ -40,5 +40,19 @@ TEST(SkipExisting, OutputMustBeNewerThanPictureAndJob) {
     EXPECT_FALSE(OutputIsCurrent(dir / "out.JPG", dir / "gone.png", ""));
 }
 
+TEST(SkipExisting, AFolderOrAnEmptyFileInTheOutputsPlaceIsNoOutput) {
+    test::ScratchDir dir;
+    test::WriteText(dir / "src.png", "x");
+    const fs::file_time_type later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    fs::last_write_time(dir / "src.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::create_directory(dir / "folder.JPG");
+    test::WriteText(dir / "empty.JPG", "");
+    test::WriteText(dir / "made.JPG", "x");
+    for (const char* name : {"folder.JPG", "empty.JPG", "made.JPG"}) fs::last_write_time(dir / name, later);
+    EXPECT_FALSE(OutputIsCurrent(dir / "folder.JPG", dir / "src.png", ""));
+    EXPECT_FALSE(OutputIsCurrent(dir / "empty.JPG", dir / "src.png", ""));
+    EXPECT_TRUE(OutputIsCurrent(dir / "made.JPG", dir / "src.png", ""));
+}
+
 }  // namespace
 }  // namespace zamo
