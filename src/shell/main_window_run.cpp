@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,14 +16,12 @@
 #include <QTimer>
 
 #include "batch/error_log.h"
-#include "engine/fitted_picture.h"
 #include "job/job_panel.h"
 #include "job/job_panel_rules.h"
 #include "job/output_target_rules.h"
 #include "job/preview_panel.h"
 #include "list/list_panel.h"
 #include "platform/desktop_open.h"
-#include "platform/pixels_image.h"
 #include "shell/main_window.h"
 #include "shell/run_rules.h"
 
@@ -52,11 +50,9 @@ void MainWindow::StartRun() {
         return;
     }
     if (ShouldAskToMinimise(state.pictures, state.upload) &&
-        QMessageBox::question(
-            this, Title(),
-            QStringLiteral(
-                "处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
-            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        QMessageBox::question(this, Title(),
+                              QStringLiteral("处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         showMinimized();
     }
 
@@ -83,21 +79,12 @@ void MainWindow::StartRun() {
 // What a refused start opens so the user can mend it.
 void MainWindow::OpenFollowUp(StartRefusal refusal) {
     switch (refusal) {
-        case StartRefusal::EmptyList:
-            AddPictures();
-            break;
+        case StartRefusal::EmptyList: AddPictures(); break;
         case StartRefusal::ZeroSize:
-        case StartRefusal::InvalidSize:
-            jobPanel_->FocusWidth();
-            break;
-        case StartRefusal::NoOutputFolder:
-            jobPanel_->ChooseOutputFolder();
-            break;
-        case StartRefusal::NoServer:
-            OpenUploadSettings();
-            break;
-        case StartRefusal::None:
-            break;
+        case StartRefusal::InvalidSize: jobPanel_->FocusWidth(); break;
+        case StartRefusal::NoOutputFolder: jobPanel_->ChooseOutputFolder(); break;
+        case StartRefusal::NoServer: OpenUploadSettings(); break;
+        case StartRefusal::None: break;
     }
 }
 
@@ -122,19 +109,19 @@ void MainWindow::OnPictureFinished(int, int done, int total, const QString& outp
     if (!runPreview_->isActive()) runPreview_->start();
 }
 
-// Shows a finished picture in the preview, fitted into the preview box,
-// decoded by the engine that wrote it.
+// Shows a finished picture in the preview, fitted into the preview box.
 void MainWindow::ShowPicture(const QString& path) {
+    QImageReader reader(path);
+    const QSize size = reader.size();
     const QSize box = picImg_->size();
-    if (box.isEmpty()) return;
-    const Result<RgbaPixels> pixels =
-        LoadFittedPicture(QFile::encodeName(path).toStdString(), box.width(), box.height());
-    if (!pixels) return;
-    const QImage image = ImageFromPixels(pixels.value());
-    if (image.isNull()) return;
     QLabel* imgM = preview_->image();
+    if (!size.isValid() || box.isEmpty()) return;
+    const QRect shown = FitPreview(size, box);
+    reader.setScaledSize(shown.size());
+    const QImage image = reader.read();
+    if (image.isNull()) return;
     imgM->setPixmap(QPixmap::fromImage(image));
-    imgM->setGeometry(FitPreview(image.size(), box));
+    imgM->setGeometry(shown);
     imgM->setVisible(true);
 }
 
