@@ -19,7 +19,7 @@ Result<RgbaPixels> LoadFittedPicture(const std::string& path, int boxWidth, int 
     const Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
     const PictureHeader& h = header.value();
-    const int shrink = h.isJpeg ? JpegShrinkFor(1.0 / FitScale(h.width, h.height, boxWidth, boxHeight)) : 1;
+    const int shrink = h.isJpeg ? JpegShrinkFor(1.0 / FitScale(h.width, h.height, boxWidth, boxHeight), h) : 1;
     Result<vips::VImage> loaded = LoadPicture(path, h, shrink);
     if (!loaded) return loaded.error();
     try {

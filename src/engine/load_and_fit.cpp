@@ -114,7 +114,7 @@ Result<Planned> PlanPicture(const JobSettings& job, const PictureHeader& header)
     double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
                                    double(plan.source.height) / plan.destination.height);
     if (job.frame.frameProduct) shrinkNeeded = FramedShrinkNeed(shrinkNeeded, job.frame.fillPercent);
-    return Planned{plan, JpegShrinkFor(shrinkNeeded)};
+    return Planned{plan, JpegShrinkFor(shrinkNeeded, header)};
 }
 
 // The plans of the jobs that can be made, and the first error of the others.

@@ -126,10 +126,11 @@ std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink) {
     return bytes + std::uint64_t(header.width) * 4 * 256 / shrink;
 }
 
-int JpegShrinkFor(double shrinkNeeded) {
-    if (shrinkNeeded >= 16) return 8;
-    if (shrinkNeeded >= 8) return 4;
-    if (shrinkNeeded >= 4) return 2;
+int JpegShrinkFor(double shrinkNeeded, const PictureHeader& header) {
+    const int shorter = std::min(header.width, header.height);
+    for (const int shrink : {8, 4, 2}) {
+        if (shrinkNeeded >= 2.0 * shrink && shorter >= shrink) return shrink;
+    }
     return 1;
 }
 
@@ -194,6 +195,7 @@ std::uint64_t PicturesDecoded() { return g_decoded; }
 Result<VImage> LoadPicture(const std::string& path, const PictureHeader& header, int jpegShrink) {
     ++g_decoded;
     if (header.isBmp) return LoadBmp(path);
+    if (jpegShrink > std::min(header.width, header.height)) return DecodeError();
     try {
         auto* options = VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
         const bool turned = header.orientation > 1 && header.orientation <= 8;

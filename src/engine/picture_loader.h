@@ -45,8 +45,9 @@ std::uint64_t PicturesDecoded();
 std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink = 1);
 
 // The largest JPEG shrink-on-load factor that still leaves at least twice the
-// target size for the final, high-quality resize.
-int JpegShrinkFor(double shrinkNeeded);
+// target size for the final, high-quality resize, and at least one pixel on
+// the picture's shorter side (the decoder aborts the process on an empty one).
+int JpegShrinkFor(double shrinkNeeded, const PictureHeader& header);
 
 // Maps an exception of the image library to the engine's error.
 EngineError DecodeError();

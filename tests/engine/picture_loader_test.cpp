@@ -1,4 +1,5 @@
 #include "engine/picture_loader.h"
+#include "engine/fitted_picture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -86,12 +87,40 @@ TEST_F(PictureLoaderTest, EmbeddedProfileIsConvertedToSrgb) {
     EXPECT_TRUE(test::RegionIs(loaded.value().copy_memory(), 0, 0, 16, 16, orange, 4));
 }
 
-TEST_F(PictureLoaderTest, JpegShrinkLeavesTwiceTheTargetForTheResize) {
-    EXPECT_EQ(JpegShrinkFor(1.0), 1);
-    EXPECT_EQ(JpegShrinkFor(3.9), 1);
-    EXPECT_EQ(JpegShrinkFor(4.0), 2);
-    EXPECT_EQ(JpegShrinkFor(12.0), 4);
-    EXPECT_EQ(JpegShrinkFor(40.0), 8);
+TEST_F(PictureLoaderTest, JpegShrinkLeavesTwiceTheTargetAndAPixelOnTheShorterSide) {
+    struct Case {
+        double needed;
+        int width, height;
+        int shrink;
+    } cases[] = {
+        {1.0, 4000, 3000, 1},  {3.9, 4000, 3000, 1}, {4.0, 4000, 3000, 2}, {12.0, 4000, 3000, 4},
+        {40.0, 4000, 3000, 8}, {40.0, 4000, 5, 4},   {40.0, 3, 4000, 2},   {40.0, 4000, 1, 1},
+    };
+    for (const Case& c : cases) {
+        PictureHeader header;
+        header.width = c.width;
+        header.height = c.height;
+        EXPECT_EQ(JpegShrinkFor(c.needed, header), c.shrink) << c.needed << " " << c.width << "x" << c.height;
+    }
+}
+
+// The decoder aborts the whole process when a shrink leaves no row: a strip
+// one pixel high must load as it is, for the preview and for a small job.
+TEST_F(PictureLoaderTest, ThinJpegShrinksNoFurtherThanItsShorterSide) {
+    const std::string path = dir_ / "strip.jpg";
+    test::Solid(3200, 1, kRed).jpegsave(path.c_str());
+
+    const Result<RgbaPixels> fitted = LoadFittedPicture(path, 200, 200);
+    ASSERT_TRUE(fitted.ok());
+    EXPECT_EQ(fitted.value().width, 200);
+
+    JobSettings job;
+    job.sizeMode = kMain310;
+    EXPECT_TRUE(LoadAndFit(job, path).ok());
+
+    Result<PictureHeader> header = ReadPictureHeader(path);
+    ASSERT_TRUE(header.ok());
+    EXPECT_FALSE(LoadPicture(path, header.value(), 8).ok()) << "a shrink past the shorter side is refused";
 }
 
 TEST_F(PictureLoaderTest, ShrinkOnLoadDecodesLargeJpegsAtAFraction) {
