@@ -2,9 +2,6 @@
 
 #include <QMetaObject>
 
-#include "engine/picture_pipeline.h"
-#include "engine/pixels_out.h"
-
 namespace zamo {
 
 PreviewRenderer::PreviewRenderer(QObject* parent) : QObject(parent) {
@@ -52,36 +49,18 @@ void PreviewRenderer::Work() {
         picture.request = number;
         picture.path = request.path;
         ++renders_;
-        std::optional<vips::VImage> canvas;
-        // Nothing may leave a worker: an allocation that fails is this picture's error.
-        try {
-            Result<Rendered> result = RenderPicture(request.job, request.path, &decoded_);
-            if (!result) {
-                picture.error = result.error();
-            } else {
-                canvas = result.value().canvas;
-                Result<RgbaPixels> pixels = PixelsOut(*canvas);
-                if (pixels) {
-                    picture.pixels = std::move(pixels.value());
-                    picture.layerErrors = result.value().layerErrors;
-                } else {
-                    picture.error = pixels.error();
-                }
-            }
-        } catch (const std::exception&) {
-            // vips::VError is one of these; its message stays in the library until cleared.
-            vips_error_clear();
-            canvas.reset();
-            picture = PreviewPicture();
-            picture.request = number;
-            picture.path = request.path;
-            picture.error = EngineError{FailedStep::Draw, kOutOfMemory, "预览无法生成"};
+        Result<PreviewRender> render = PreviewRender::Make(request.job, request.path, &decoded_);
+        if (render) {
+            picture.pixels = render.value().pixels();
+            picture.layerErrors = render.value().layerErrors();
+        } else {
+            picture.error = render.error();
         }
         // Delivered only if no newer request came in meanwhile.
         QMetaObject::invokeMethod(this, [this, picture = std::move(picture)] {
             if (picture.request == latest()) Q_EMIT rendered(picture);
         }, Qt::QueuedConnection);
-        if (request.measure && canvas && !Superseded()) Measure(number, request.job, *canvas);
+        if (request.measure && render && !Superseded()) Measure(number, request.job, render.value());
     }
 }
 
@@ -91,25 +70,20 @@ bool PreviewRenderer::Superseded() const {
 }
 
 // The file a run would write for this picture, within the job's budget.
-void PreviewRenderer::Measure(quint64 number, const JobSettings& job, const vips::VImage& canvas) {
+void PreviewRenderer::Measure(quint64 number, const JobSettings& job, const PreviewRender& render) {
     EncodedSize size;
     size.maxKB = job.maxKB;
     size.format = job.outputFormat;
-    try {
-        // A newer request makes this figure worthless: the search stops at its next encoding.
-        Result<BudgetedEncoding> encoding = EncodeRendered(job, canvas, [this] { return Superseded(); });
-        if (Superseded()) return;
-        if (!encoding) {
-            size.error = encoding.error().description;
-        } else {
-            size.fits = encoding.value().fits();
-            size.bytes = encoding.value().bytes.size();
-            size.quality = encoding.value().quality;
-            size.smallestBytes = encoding.value().smallestBytes;
-        }
-    } catch (const std::exception&) {
-        vips_error_clear();
-        size.error = "内存不足";
+    // A newer request makes this figure worthless: the search stops at its next encoding.
+    Result<BudgetedEncoding> encoding = render.Encode(job, [this] { return Superseded(); });
+    if (Superseded()) return;
+    if (!encoding) {
+        size.error = encoding.error().description;
+    } else {
+        size.fits = encoding.value().fits();
+        size.bytes = encoding.value().bytes.size();
+        size.quality = encoding.value().quality;
+        size.smallestBytes = encoding.value().smallestBytes;
     }
     QMetaObject::invokeMethod(this, [this, number, size = std::move(size)] {
         if (number == latest()) Q_EMIT measured(number, size);

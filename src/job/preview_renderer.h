@@ -19,12 +19,9 @@
 #include "engine/decode_cache.h"
 #include "engine/engine_error.h"
 #include "engine/job_settings.h"
+#include "engine/preview_render.h"
 #include "engine/rgba_pixels.h"
 #include "job/output_target_rules.h"
-
-namespace vips {
-class VImage;
-}
 
 namespace zamo {
 
@@ -62,7 +59,7 @@ Q_SIGNALS:
 private:
     void Work();
     bool Superseded() const;
-    void Measure(quint64 number, const JobSettings& job, const vips::VImage& canvas);
+    void Measure(quint64 number, const JobSettings& job, const PreviewRender& render);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -27,9 +27,8 @@
 #include <cmath>
 
 #include "batch/job_fields.h"
-#include "engine/load_and_fit.h"
 #include "engine/picture_name.h"
-#include "engine/pixels_out.h"
+#include "engine/preview_render.h"
 #include "list/new_folder.h"
 #include "platform/button_painter.h"
 #include "platform/in_background.h"
@@ -96,9 +95,7 @@ QImage ChooserPreview(const JobSettings& job, const QString& path, QSize size) {
     preview.width = float(size.width());
     preview.height = float(size.height());
 
-    const Result<vips::VImage> canvas = LoadAndFit(preview, QFile::encodeName(path).toStdString());
-    if (!canvas) return {};
-    const Result<RgbaPixels> pixels = PixelsOut(canvas.value());
+    const Result<RgbaPixels> pixels = FittedCanvasPixels(preview, QFile::encodeName(path).toStdString());
     return pixels ? ImageFromPixels(pixels.value()) : QImage();
 }
 
