@@ -26,4 +26,12 @@ bool FolderIsWritable(const std::string& folder) {
     return ok;
 }
 
+bool FolderCanTakeFiles(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path existing = std::filesystem::absolute(folder, ec);
+    if (ec) return false;
+    while (!std::filesystem::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+    return std::filesystem::is_directory(existing, ec) && FolderIsWritable(existing.string());
+}
+
 }  // namespace zamo

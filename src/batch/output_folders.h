@@ -18,4 +18,9 @@ std::optional<std::string> MakeOutputFolders(const std::vector<OutputJob>& outpu
 // True when a file can be created in `folder` (it is removed again).
 bool FolderIsWritable(const std::string& folder);
 
+// True when a run can write into `folder`: it takes a file, or it does not
+// exist yet and the nearest folder above it that does takes one (the run
+// makes the rest).
+bool FolderCanTakeFiles(const std::string& folder);
+
 }  // namespace zamo

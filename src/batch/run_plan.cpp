@@ -91,6 +91,7 @@ bool RunPlan::Succeeded(const PictureOutcome& outcome) const {
 RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
+    summary.files = summary.total * int(outputs_.size());
     summary.unwritableFolder = MakeOutputFolders(outputs_);
     if (summary.unwritableFolder) {
         summary.stopped = summary.total > 0;
@@ -118,7 +119,12 @@ RunSummary RunPlan::Run(RunObserver& observer) {
         summary.failed += o.processed && !Succeeded(o);
         summary.stopped = summary.stopped || !o.processed;
     }
+    summary.filesSaved = run_.SavedFiles();
     summary.hadErrors = run_.HadErrors();
+    for (std::string line : run_.ErrorLines()) {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        summary.problems.push_back(std::move(line));
+    }
     // A folder that takes no file takes no log or page either.
     if (!summary.unwritableFolder) WriteEndFiles(summary);
     return summary;

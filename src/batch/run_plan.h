@@ -67,6 +67,11 @@ struct RunSummary {
     int saved = 0;  // pictures with every output saved
     int uploaded = 0;
     int failed = 0;        // pictures tried that did not succeed
+    int files = 0;         // output files the run was to make: a file per picture and target
+    int filesSaved = 0;
+    // Why each picture or file that went wrong did: the error log's lines,
+    // whether or not the job keeps a log.
+    std::vector<std::string> problems;
     bool stopped = false;  // the run ended before trying every picture
     bool hadErrors = false;
     // The folder that takes no file at all; the run stopped there.

@@ -138,6 +138,15 @@ void PreviewPanel::Clear() {
     Q_EMIT hasPictureChanged(false);
 }
 
+void PreviewPanel::ShowAgain() {
+    if (picture_.isNull()) {
+        image_->clear();
+        image_->setVisible(false);
+        return;
+    }
+    Layout();
+}
+
 void PreviewPanel::OnRendered(const PreviewPicture& result) {
     if (QString::fromStdString(result.path) != path_) return;
     if (result.error) {

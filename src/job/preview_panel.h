@@ -46,6 +46,9 @@ public:
     bool hasPicture() const { return !picture_.isNull(); }
     const QImage& picture() const { return picture_; }  // the processed picture at full size
     void Clear();
+    // Shows the selected picture's preview again where something else was
+    // drawn in its place (a run's finished pictures).
+    void ShowAgain();
     const PreviewRenderer& renderer() const { return renderer_; }
 
     // The output target the preview shows (see ShownTarget); with targets the

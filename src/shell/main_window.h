@@ -126,6 +126,7 @@ private:
     void OnRunFinished();
     void OpenFollowUp(StartRefusal refusal);
     void ShowPicture(const QString& path);
+    void ReportProblems(const RunSummary& summary);
     void AddPictures();
     void AddFolder();
     void ChooseOutputFolder();

@@ -6,7 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QImageReader>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,12 +16,15 @@
 #include <QTimer>
 
 #include "batch/error_log.h"
+#include "batch/output_folders.h"
+#include "engine/fitted_picture.h"
 #include "job/job_panel.h"
 #include "job/job_panel_rules.h"
 #include "job/output_target_rules.h"
 #include "job/preview_panel.h"
 #include "list/list_panel.h"
 #include "platform/desktop_open.h"
+#include "platform/pixels_image.h"
 #include "shell/main_window.h"
 #include "shell/run_rules.h"
 
@@ -40,11 +43,12 @@ void MainWindow::StartRun() {
         state.heightEditable = preset->heightEnabled;
     }
     state.outputFolder = QString::fromStdString(job().outputFolder);
+    state.outputFolderTakesFiles = state.outputFolder.isEmpty() || FolderCanTakeFiles(job().outputFolder);
     state.upload = job().upload;
     state.server = QString::fromStdString(upload_.account().server);
     const StartRefusal refusal = CheckRunStart(state);
     if (refusal != StartRefusal::None) {
-        QMessageBox::critical(this, Title(), RefusalMessage(refusal));
+        QMessageBox::critical(this, Title(), RefusalMessage(refusal, state.outputFolder));
         Q_EMIT startRefused(refusal);
         OpenFollowUp(refusal);
         return;
@@ -82,7 +86,10 @@ void MainWindow::OpenFollowUp(StartRefusal refusal) {
         case StartRefusal::EmptyList: AddPictures(); break;
         case StartRefusal::ZeroSize:
         case StartRefusal::InvalidSize: jobPanel_->FocusWidth(); break;
-        case StartRefusal::NoOutputFolder: jobPanel_->ChooseOutputFolder(); break;
+        case StartRefusal::NoOutputFolder:
+        case StartRefusal::UnwritableOutputFolder:
+            jobPanel_->ChooseOutputFolder();
+            break;
         case StartRefusal::NoServer: OpenUploadSettings(); break;
         case StartRefusal::None: break;
     }
@@ -109,19 +116,19 @@ void MainWindow::OnPictureFinished(int, int done, int total, const QString& outp
     if (!runPreview_->isActive()) runPreview_->start();
 }
 
-// Shows a finished picture in the preview, fitted into the preview box.
+// Shows a finished picture in the preview, fitted into the preview box,
+// decoded by the engine that wrote it.
 void MainWindow::ShowPicture(const QString& path) {
-    QImageReader reader(path);
-    const QSize size = reader.size();
     const QSize box = picImg_->size();
-    QLabel* imgM = preview_->image();
-    if (!size.isValid() || box.isEmpty()) return;
-    const QRect shown = FitPreview(size, box);
-    reader.setScaledSize(shown.size());
-    const QImage image = reader.read();
+    if (box.isEmpty()) return;
+    const Result<RgbaPixels> pixels =
+        LoadFittedPicture(QFile::encodeName(path).toStdString(), box.width(), box.height());
+    if (!pixels) return;
+    const QImage image = ImageFromPixels(pixels.value());
     if (image.isNull()) return;
+    QLabel* imgM = preview_->image();
     imgM->setPixmap(QPixmap::fromImage(image));
-    imgM->setGeometry(shown);
+    imgM->setGeometry(FitPreview(image.size(), box));
     imgM->setVisible(true);
 }
 
@@ -141,27 +148,17 @@ void MainWindow::OnRunFinished() {
     }
     if (isMinimized()) showMaximized();
 
-    if (const std::optional<EndFile>& log = summary.errorLog) {
-        const QString logPath = QString::fromStdString(log->path);
-        if (log->error) {
-            // Nothing to offer for viewing: say why instead.
-            QMessageBox::critical(this, Title(), QString::fromStdString(*log->error));
-        } else if (QMessageBox::question(this, Title(),
-                                         QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
-                                             QStringLiteral("。\r\n现在查看错误记录吗？"),
-                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-            OpenTextFile(logPath);
-        }
-    }
-    if (runPreview_ && runPreview_->isActive()) {
-        runPreview_->stop();
-        ShowPicture(lastFinished_);
-    }
+    if (!summary.unwritableFolder) ReportProblems(summary);
+    if (runPreview_) runPreview_->stop();
+    // The run's pictures were shown in the preview's place; the list's selection is shown again.
+    preview_->ShowAgain();
     RunEnd end;
     end.uploaded = runUploads_;
     end.warnAboutErrors = summary.errorLog.has_value();
     end.total = summary.total;
     end.saved = summary.saved;
+    end.files = summary.files;
+    end.filesSaved = summary.filesSaved;
     end.stopped = summary.stopped;
     ShowTip(ClosingMessage(end));
     cmdDone_->setText(QStringLiteral("开始处理"));
@@ -169,6 +166,33 @@ void MainWindow::OnRunFinished() {
     cmdStop_->setEnabled(false);
     progress_->setVisible(false);
     Q_EMIT runFinished();
+}
+
+// Every picture or file that went wrong, with its reason, in a list the
+// closing box opens: the box that offers the error log, or one of its own
+// when the job keeps no log.
+void MainWindow::ReportProblems(const RunSummary& summary) {
+    if (summary.problems.empty()) return;
+    QStringList lines;
+    for (const std::string& line : summary.problems) lines << QString::fromStdString(line);
+    QMessageBox box(this);
+    box.setWindowTitle(Title());
+    box.setDetailedText(lines.join(QLatin1Char('\n')));
+    const std::optional<EndFile>& log = summary.errorLog;
+    if (log && !log->error) {
+        const QString logPath = QString::fromStdString(log->path);
+        box.setIcon(QMessageBox::Question);
+        box.setText(QStringLiteral("在处理过程中发生错误,这些错误已经保存到") + logPath +
+                    QStringLiteral("。\r\n现在查看错误记录吗？"));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        if (box.exec() == QMessageBox::Yes) OpenTextFile(logPath);
+        return;
+    }
+    // A log that could not be written says why; without a log the list is the only record.
+    box.setIcon(log ? QMessageBox::Critical : QMessageBox::Warning);
+    box.setText(log ? QString::fromStdString(*log->error)
+                    : QStringLiteral("在处理过程中发生%1处错误,未能完成的图片和原因见详细信息。").arg(lines.size()));
+    box.exec();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

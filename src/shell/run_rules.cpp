@@ -15,11 +15,12 @@ StartRefusal CheckRunStart(const StartState& s) {
         (s.heightEditable && !FieldNumberFromText(JobKey::height, s.heightText)))
         return StartRefusal::InvalidSize;
     if (s.outputFolder.isEmpty()) return StartRefusal::NoOutputFolder;
+    if (!s.outputFolderTakesFiles) return StartRefusal::UnwritableOutputFolder;
     if (s.upload && (s.server.isEmpty() || s.server == QLatin1String("ftp://"))) return StartRefusal::NoServer;
     return StartRefusal::None;
 }
 
-QString RefusalMessage(StartRefusal refusal) {
+QString RefusalMessage(StartRefusal refusal, const QString& outputFolder) {
     switch (refusal) {
         case StartRefusal::EmptyList: return QStringLiteral("没有添加要处理的图片！");
         case StartRefusal::ZeroSize: return QStringLiteral("图片尺寸不能为0！");
@@ -28,6 +29,9 @@ QString RefusalMessage(StartRefusal refusal) {
             return QStringLiteral("图片尺寸无效！宽度和高度应为 %1 到 %2 之间的数字。").arg(width.min).arg(width.max);
         }
         case StartRefusal::NoOutputFolder: return QStringLiteral("请设置图片输出文件夹！");
+        case StartRefusal::UnwritableOutputFolder:
+            return QStringLiteral("无法写入输出文件夹:") + outputFolder +
+                   QStringLiteral("\r\n文件夹已满或没有写入权限,请重新设置输出文件夹。");
         case StartRefusal::NoServer: return QStringLiteral("网络参数还没设置或设置错误！");
         case StartRefusal::None: break;
     }
@@ -37,13 +41,19 @@ QString RefusalMessage(StartRefusal refusal) {
 bool ShouldAskToMinimise(int pictures, bool upload) { return pictures > 100 || upload; }
 
 QString ClosingMessage(const RunEnd& end) {
+    const bool byFile = end.files > end.total;
     QString text;
-    if (end.saved == 0 && end.total > 0) {
+    if ((byFile ? end.filesSaved : end.saved) == 0 && end.total > 0) {
         text = QStringLiteral("【错误提示】处理完毕,但没有图片被保存到输出文件夹。");
     } else {
         text = end.uploaded ? QStringLiteral("【提示】处理完毕！图片已保存到输出文件夹并上传到网络。")
                             : QStringLiteral("【提示】处理完毕！图片已保存到输出文件夹。");
-        if (end.stopped || end.saved < end.total)
+        if (byFile && (end.stopped || end.filesSaved < end.files))
+            text += QStringLiteral("共保存%1个文件(列表中共%2张图片,应保存%3个文件)。")
+                        .arg(end.filesSaved)
+                        .arg(end.total)
+                        .arg(end.files);
+        else if (!byFile && (end.stopped || end.saved < end.total))
             text += QStringLiteral("共保存%1张图片(列表中共%2张)。").arg(end.saved).arg(end.total);
     }
     if (end.warnAboutErrors) text += QStringLiteral("请注意,在图片处理或上传过程中发生错误。");

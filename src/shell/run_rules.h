@@ -6,7 +6,7 @@
 
 namespace zamo {
 
-enum class StartRefusal { None, EmptyList, ZeroSize, InvalidSize, NoOutputFolder, NoServer };
+enum class StartRefusal { None, EmptyList, ZeroSize, InvalidSize, NoOutputFolder, UnwritableOutputFolder, NoServer };
 
 struct StartState {
     int pictures = 0;
@@ -16,6 +16,7 @@ struct StartState {
     // Whether the size preset lets the user type into the box.
     bool widthEditable = false, heightEditable = false;
     QString outputFolder;
+    bool outputFolderTakesFiles = true;  // a file could be written there just now
     bool upload = false;
     QString server;
 };
@@ -23,8 +24,8 @@ struct StartState {
 // The first check that fails, in the order they are made.
 StartRefusal CheckRunStart(const StartState& s);
 
-// The message box text of a refusal.
-QString RefusalMessage(StartRefusal refusal);
+// The message box text of a refusal; an unwritable folder is named.
+QString RefusalMessage(StartRefusal refusal, const QString& outputFolder = {});
 
 // More than 100 pictures, or any upload, asks whether to run minimised.
 bool ShouldAskToMinimise(int pictures, bool upload);
@@ -36,10 +37,13 @@ struct RunEnd {
     int total = 0;                 // pictures in the list
     int saved = 0;                 // pictures saved into the output folder
     bool stopped = false;          // the run ended before every picture was tried
+    int files = 0;                 // output files the run was to make (pictures × targets)
+    int filesSaved = 0;
 };
 
 // The tip line after a run. A run that saved nothing says so; one that saved
-// only some of its pictures says how many.
+// only some of its pictures says how many, counted in files when each
+// picture makes several (one per target).
 QString ClosingMessage(const RunEnd& end);
 
 // The caption of the start button while a run goes on.

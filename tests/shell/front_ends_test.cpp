@@ -114,7 +114,11 @@ private Q_SLOTS:
         QVERIFY(w);
         BoxAnswerer no(QMessageBox::No);  // the offer to open the log
         QVERIFY(RunInWindow(*w));
-        QCOMPARE(no.texts.size(), logKept ? 1 : 0);
+        // One closing box either way: it offers the log when there is one, and
+        // lists the broken picture with its reason in both cases.
+        QCOMPARE(no.texts.size(), 1);
+        QCOMPARE(no.texts[0].startsWith("在处理过程中发生错误,这些错误已经保存到"), logKept);
+        QVERIFY2(no.details[0].startsWith(list[2] + "在显示图片时发生错误:"), qPrintable(no.details[0]));
 
         const QMap<QString, QByteArray> made = Contents(windowOut);
         QCOMPARE(made.contains("ErrorLog.txt"), logKept);
@@ -137,8 +141,8 @@ private Q_SLOTS:
         QVERIFY(shares == pictures);
     }
 
-    // A folder that takes no file: both front ends stop, write nothing and say
-    // so, also where the job keeps a log.
+    // A folder that takes no file: both front ends write nothing and say so,
+    // also where the job keeps a log.
     void anUnwritableFolderStopsBothFrontEndsAlike_data() {
         QTest::addColumn<bool>("readOnly");
         QTest::newRow("read-only folder") << true;
@@ -162,12 +166,17 @@ private Q_SLOTS:
         const QStringList list = List();
         auto w = Window(false, job, list, out);
         QVERIFY(w);
+        // The window tries a write before the run and refuses to start,
+        // opening the output-folder chooser.
         BoxAnswerer ok(QMessageBox::Ok);
-        QVERIFY(RunInWindow(*w));
+        QSignalSpy refused(w.get(), &MainWindow::startRefused);
+        w->StartRun();
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0][0].value<StartRefusal>(), StartRefusal::UnwritableOutputFolder);
+        QVERIFY(!w->run().running());
         QCOMPARE(ok.texts.size(), 1);
         QVERIFY2(ok.texts[0].startsWith("无法写入输出文件夹:" + out), qPrintable(ok.texts[0]));
-        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
-                 QString("【错误提示】处理完毕,但没有图片被保存到输出文件夹。"));
+        QCOMPARE(ok.dialogs, QStringList{"frmDlg"});
 
         const Batch batch = RunBatch(QStringList{"--job", job, "--out", out} + list);
         QCOMPARE(batch.exitCode, 1);

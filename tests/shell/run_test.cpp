@@ -22,6 +22,7 @@
 #include "batch/output_folders.h"
 #include "box_answerer.h"
 #include "job/job_panel_rules.h"
+#include "job/preview_panel.h"
 #include "list/list_panel.h"
 #include "offline_hosted_space.h"
 #include "platform/settings_store.h"
@@ -166,11 +167,20 @@ private Q_SLOTS:
             {{false, false, 3, 3, false}, "【提示】处理完毕！图片已保存到输出文件夹。"},
             {{true, false, 3, 3, false}, "【提示】处理完毕！图片已保存到输出文件夹并上传到网络。"},
             {{false, true, 3, 2, false},
-             "【提示】处理完毕！图片已保存到输出文件夹。共保存2张图片(列表中共3张)。请注意,在图片处理或上传过程中发生错误。"},
+             "【提示】处理完毕！图片已保存到输出文件夹。共保存2张图片(列表中共3张)。请注意,"
+             "在图片处理或上传过程中发生错误。"},
             {{false, false, 20, 5, true}, "【提示】处理完毕！图片已保存到输出文件夹。共保存5张图片(列表中共20张)。"},
             {{false, false, 3, 0, false}, "【错误提示】处理完毕,但没有图片被保存到输出文件夹。"},
             {{true, true, 3, 0, true},
              "【错误提示】处理完毕,但没有图片被保存到输出文件夹。请注意,在图片处理或上传过程中发生错误。"},
+            // Several targets: counted in files, a picture short of one target is no longer "all saved".
+            {{false, false, 6, 4, false, 12, 10},
+             "【提示】处理完毕！图片已保存到输出文件夹。共保存10个文件(列表中共6张图片,应保存12个文件)。"},
+            {{false, false, 6, 6, false, 12, 12}, "【提示】处理完毕！图片已保存到输出文件夹。"},
+            {{false, false, 6, 0, false, 12, 6},
+             "【提示】处理完毕！图片已保存到输出文件夹。共保存6个文件(列表中共6张图片,应保存12个文件)。"},
+            {{false, false, 6, 0, false, 12, 0}, "【错误提示】处理完毕,但没有图片被保存到输出文件夹。"},
+            {{false, false, 3, 3, false, 3, 3}, "【提示】处理完毕！图片已保存到输出文件夹。"},
         };
         for (const Case& c : cases) QCOMPARE(ClosingMessage(c.end), QString(c.text));
     }
@@ -216,7 +226,9 @@ private Q_SLOTS:
                  QString("【提示】处理完毕！图片已保存到输出文件夹。共保存%1张图片(列表中共20张)。").arg(out.size()));
     }
 
-    void readOnlyOutputFolderSavesNothingAndSaysSo() {
+    // The start tries a real write: a folder that takes no file is refused
+    // before any picture is touched, and the output-folder chooser opens.
+    void readOnlyOutputFolderIsRefusedBeforeTheRun() {
         auto w = Window();
         const QString out = dir_.filePath("read-only");
         QVERIFY(QDir().mkpath(out));
@@ -225,17 +237,51 @@ private Q_SLOTS:
             QString folder;
             ~Restore() { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
         } restore{out};
-        if (!kPermissionsBind || FolderIsWritable(out.toStdString()))
-            QSKIP("this account writes into read-only folders");
-        w->SetOutputFolder(out);
-        AddAll(*w, {Picture("r1.png", 64, 64), Picture("r2.png", 64, 64)});
-        BoxAnswerer ok(QMessageBox::Ok);
+        QVERIFY2(kPermissionsBind && !FolderIsWritable(out.toStdString()), "the test cannot make a read-only folder");
+        for (const QString& folder : {out, out + "/not/yet/made"}) {
+            w->SetOutputFolder(folder);
+            AddAll(*w, {Picture("r1.png", 64, 64), Picture("r2.png", 64, 64)});
+            QSignalSpy refused(w.get(), &MainWindow::startRefused);
+            BoxAnswerer ok(QMessageBox::Ok);
+            w->StartRun();
+            QCOMPARE(refused.size(), 1);
+            QCOMPARE(refused[0][0].value<StartRefusal>(), StartRefusal::UnwritableOutputFolder);
+            QVERIFY(!w->run().running());
+            QCOMPARE(ok.texts, QStringList{"无法写入输出文件夹:" + folder +
+                                           "\r\n文件夹已满或没有写入权限,请重新设置输出文件夹。"});
+            QCOMPARE(ok.dialogs, QStringList{"frmDlg"});
+        }
+        QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // After a run the preview shows the list's selection again, not the last
+    // picture the run finished.
+    void thePreviewShowsTheSelectionAgainAfterARun() {
+        auto w = Window();
+        const QString green = dir_.filePath("sel-green.png");
+        test::Solid(200, 150, test::kGreen).write_to_file(green.toStdString().c_str());
+        QStringList list{green};
+        for (int i = 0; i < 6; ++i) {
+            list << dir_.filePath(QString("sel-blue%1.png").arg(i));
+            test::Solid(200, 150, test::kBlue).write_to_file(list.back().toStdString().c_str());
+        }
+        AddAll(*w, list);
+        while (w->listPanel().SelectRelative(-1)) {
+        }
+        QCOMPARE(w->listPanel().selectedPicture(), green);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !w->preview().picture().isNull() && w->preview().picture().pixelColor(10, 10).green() > 200; },
+            20000));
+        QSignalSpy pictures(&w->run(), &BackgroundRun::pictureFinished);
         w->StartRun();
         Finish(*w);
-        QCOMPARE(ok.texts.size(), 1);
-        QVERIFY2(ok.texts[0].startsWith("无法写入输出文件夹:" + out), qPrintable(ok.texts[0]));
-        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【错误提示】处理完毕,但没有图片被保存到输出文件夹。"));
-        QVERIFY(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(pictures.size(), 7);
+        const QLabel* image = w->preview().image();
+        QVERIFY(image->isVisible());
+        const QImage onScreen = image->pixmap().toImage();
+        const QColor centre = onScreen.pixelColor(onScreen.width() / 2, onScreen.height() / 2);
+        QVERIFY2(centre.green() > 200 && centre.blue() < 60,
+                 qPrintable(QString("preview centre is %1").arg(centre.name())));
     }
 
     // The same folder gives the same picture-to-name mapping in the window
@@ -330,21 +376,29 @@ private Q_SLOTS:
         QVERIFY(w->findChild<QLabel*>("lInfo")->text().endsWith("请注意,在图片处理或上传过程中发生错误。"));
     }
 
-    void unwritableOutputFolderEndsWithOneMessage() {
+    // A folder that stops taking files during the run (full, unmounted,
+    // made read-only): the run stops there with one message.
+    void aFolderLostDuringTheRunEndsItWithOneMessage() {
         auto w = Window();
-        QFile blocker(dir_.filePath("not-a-folder"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        w->SetOutputFolder(dir_.filePath("not-a-folder/out"));
+        const QString out = dir_.filePath(QString("out-%1").arg(round_));
+        QVERIFY(QDir().mkpath(out));
+        struct Restore {
+            QString folder;
+            ~Restore() { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+        } restore{out};
         QStringList list;
-        for (int i = 0; i < 30; ++i) list << Picture(QString("u%1.png").arg(i), 64, 64);
+        for (int i = 0; i < 30; ++i) list << Picture(QString("u%1.png").arg(i), 1200, 900);
         AddAll(*w, list);
         QSignalSpy pictures(&w->run(), &BackgroundRun::pictureFinished);
+        QObject::connect(&w->run(), &BackgroundRun::pictureFinished, w.get(), [&](int, int done) {
+            if (done == 1) QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner);
+        });
         BoxAnswerer ok(QMessageBox::Ok);
         w->StartRun();
         Finish(*w);
+        QVERIFY2(kPermissionsBind && !FolderIsWritable(out.toStdString()), "the test cannot make a read-only folder");
         QCOMPARE(ok.texts.size(), 1);
-        QVERIFY(ok.texts[0].startsWith("无法写入输出文件夹:"));
+        QVERIFY2(ok.texts[0].startsWith("无法写入输出文件夹:" + out), qPrintable(ok.texts[0]));
         QVERIFY2(pictures.size() < 30, "the run stops at the first picture it cannot save");
     }
 

@@ -262,8 +262,17 @@ private Q_SLOTS:
             BoxAnswerer ok(QMessageBox::Ok);
             second->StartRun();
             QVERIFY(finished.wait(120000));
-            QCOMPARE(ok.texts, QStringList());
+            // The job keeps no log: the files "tiny" could not make are named, with the reason, in the closing box.
+            QCOMPARE(ok.texts, QStringList{"在处理过程中发生2处错误,未能完成的图片和原因见详细信息。"});
+            const QStringList problems = ok.details.first().split('\n');
+            QCOMPARE(problems.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY2(problems[i].startsWith((i == 0 ? a : b) + " [tiny]"), qPrintable(problems[i]));
+                QVERIFY2(problems[i].contains("1KB"), qPrintable(problems[i]));
+            }
         }
+        QCOMPARE(Child<QLabel>(second.get(), "lInfo")->text(),
+                 QString("【提示】处理完毕！图片已保存到输出文件夹。共保存8个文件(列表中共2张图片,应保存10个文件)。"));
         QCOMPARE(reported.size(), 2);
         for (const QList<QVariant>& picture : reported) {
             QVERIFY2(picture.at(3).toString().startsWith(windowOut + "/thumb/small/"), qPrintable(picture.at(3).toString()));

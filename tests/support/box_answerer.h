@@ -18,6 +18,7 @@ public:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 texts << box->text();
+                details << box->detailedText();
                 QAbstractButton* b = box->button(button_);
                 if (!b) b = box->buttons().first();
                 b->click();
@@ -30,6 +31,7 @@ public:
         timer_.start(20);
     }
     QStringList texts;
+    QStringList details;  // each box's detailed text, empty when it has none
     QStringList dialogs;
 
 private:
