@@ -148,7 +148,6 @@ void MainWindow::OnRunFinished() {
     }
     if (isMinimized()) showMaximized();
 
-    if (!summary.unwritableFolder) ReportProblems(summary);
     if (runPreview_) runPreview_->stop();
     // The run's pictures were shown in the preview's place; the list's selection is shown again.
     preview_->ShowAgain();
@@ -165,6 +164,8 @@ void MainWindow::OnRunFinished() {
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);
     progress_->setVisible(false);
+    // After the tip and the buttons: the window behind the box already shows the run's end.
+    if (!summary.unwritableFolder) ReportProblems(summary);
     Q_EMIT runFinished();
 }
 
@@ -190,8 +191,9 @@ void MainWindow::ReportProblems(const RunSummary& summary) {
     }
     // A log that could not be written says why; without a log the list is the only record.
     box.setIcon(log ? QMessageBox::Critical : QMessageBox::Warning);
-    box.setText(log ? QString::fromStdString(*log->error)
-                    : QStringLiteral("在处理过程中发生%1处错误,未能完成的图片和原因见详细信息。").arg(lines.size()));
+    box.setText(
+        log ? QString::fromStdString(*log->error)
+            : QStringLiteral("在处理过程中发生%1处错误,点击“显示详情”可查看未能完成的图片和原因。").arg(lines.size()));
     box.exec();
 }
 

@@ -263,7 +263,7 @@ private Q_SLOTS:
             second->StartRun();
             QVERIFY(finished.wait(120000));
             // The job keeps no log: the files "tiny" could not make are named, with the reason, in the closing box.
-            QCOMPARE(ok.texts, QStringList{"在处理过程中发生2处错误,未能完成的图片和原因见详细信息。"});
+            QCOMPARE(ok.texts, QStringList{"在处理过程中发生2处错误,点击“显示详情”可查看未能完成的图片和原因。"});
             const QStringList problems = ok.details.first().split('\n');
             QCOMPARE(problems.size(), 2);
             for (int i = 0; i < 2; ++i) {
