@@ -50,4 +50,12 @@ bool StartEngine(const char* argv0, int threadsPerPicture) {
 
 void SetThreadsPerPicture(int threads) { vips_concurrency_set(std::max(0, threads)); }
 
+std::vector<std::string> MissingDecoders() {
+    std::vector<std::string> missing;
+    for (const char* loader : {"jpegload", "pngload", "gifload", "tiffload"}) {
+        if (!vips_type_find("VipsOperation", loader)) missing.emplace_back(loader);
+    }
+    return missing;
+}
+
 }  // namespace zamo

@@ -3,6 +3,8 @@
 // from strangers, and how many threads one picture may use.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zamo {
 
@@ -19,5 +21,9 @@ bool StartEngine(const char* argv0, int threadsPerPicture);
 // Threads one picture may use from now on; 0 restores the library's default
 // (one per core). A run of N workers on C cores gives each C / N.
 void SetThreadsPerPicture(int threads);
+
+// The library's decoders the engine relies on that this installation lacks,
+// by their operation names (e.g. "jpegload"); empty when all are there.
+std::vector<std::string> MissingDecoders();
 
 }  // namespace zamo

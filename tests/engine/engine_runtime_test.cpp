@@ -21,6 +21,12 @@ TEST(EngineRuntimeTest, StartsWithTheCompiledVectorLoopsOff) {
     EXPECT_FALSE(vips_vector_isenabled());
 }
 
+// The check the window makes at start: every decoder it relies on is here.
+TEST(EngineRuntimeTest, MissingDecodersNamesOnlyWhatIsNotThere) {
+    test::StartTestEngine();
+    EXPECT_EQ(MissingDecoders(), std::vector<std::string>{});
+}
+
 // Many workers fitting pictures at once, each fit resizing and then freeing its
 // operations: with the vector loops on, this corrupted the heap within a few
 // hundred fits.
