@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/ftp_account.h"
+#include "net/ftp_failure.h"
 
 namespace zamo {
 
@@ -81,9 +82,10 @@ struct ListedEntry {
 };
 
 // The entries of a remote folder in the server's order, "." and ".." left
-// out; nullopt when the server cannot be reached or refuses the listing.
+// out; nullopt when the server cannot be reached or refuses the listing, with
+// the cause in `why` when it is given (FtpFailure::None after a listing).
 std::optional<std::vector<ListedEntry>> FtpListFolder(const FtpAccount& account, const std::string& folderPath,
-                                                      const FtpOptions& options = {});
+                                                      const FtpOptions& options = {}, FtpFailure* why = nullptr);
 
 // Reads a listing as servers send it: MLSD facts, or LIST lines in the Unix
 // or the DOS form. Lines it cannot read are left out.
