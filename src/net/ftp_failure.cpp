@@ -12,6 +12,9 @@ FtpFailure FtpFailureOf(CURLcode code, long reply) {
         case CURLE_REMOTE_ACCESS_DENIED:
         case CURLE_REMOTE_FILE_NOT_FOUND:
             return FtpFailure::MissingPath;
+        // The size the server announced is over the limit.
+        case CURLE_FILESIZE_EXCEEDED:
+            return FtpFailure::TooLarge;
         default:
             // "550 No such file or directory" ends a transfer command with a code of its own.
             return reply == 550 ? FtpFailure::MissingPath : FtpFailure::Network;

@@ -11,6 +11,7 @@ enum class FtpFailure {
     Network,       // no connection, a broken or stalled one, or a failure of no known cause
     LoginRefused,  // the server refused the user name or password
     MissingPath,   // logged in, but the folder or file is not there (or may not be opened)
+    TooLarge,      // the file is larger than the download may be
 };
 
 // The cause behind libcurl's result `code` of a request whose last server

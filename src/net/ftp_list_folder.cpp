@@ -6,20 +6,14 @@ namespace zamo {
 
 namespace {
 
-long LastReply(CURL* curl) {
-    long reply = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-    return reply;
-}
-
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* text) {
     static_cast<std::string*>(text)->append(data, size * count);
     return size * count;
 }
 
 // The server does not know MLSD: "500 not understood" or "502 not implemented".
-bool RefusedCommand(CURL* curl) {
-    const long reply = LastReply(curl);
+bool RefusedCommand(const CurlSession& session) {
+    const long reply = session.LastReply();
     return reply == 500 || reply == 502;
 }
 
@@ -39,14 +33,14 @@ std::optional<std::vector<ListedEntry>> FtpListFolder(const FtpAccount& account,
     session.Target(folderPath.empty() || folderPath.back() == '/' ? folderPath : folderPath + "/");
     const auto perform = [&] {
         const CURLcode code = session.Perform();
-        failure = FtpFailureOf(code, LastReply(curl));
+        failure = FtpFailureOf(code, session.LastReply());
         return code;
     };
     if (session.protocol() != FtpProtocol::Sftp) {
         // MLSD sizes are exact and its lines have one form; LIST is the fallback.
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "MLSD");
         if (perform() == CURLE_OK) return ParseListing(text);
-        if (!session.LoggedIn() || !RefusedCommand(curl)) return std::nullopt;
+        if (!session.LoggedIn() || !RefusedCommand(session)) return std::nullopt;
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
         text.clear();
     }

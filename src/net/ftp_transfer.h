@@ -67,9 +67,11 @@ std::string UploadErrorText(UploadStatus status);
 std::string UploadErrorText(const UploadResult& result);
 
 // Fetches `remotePath` into `localPath` (replaced whole, never left half
-// written). True when the file arrived within options.maxDownloadBytes.
-bool FtpDownload(const FtpAccount& account, const std::string& remotePath,
-                 const std::string& localPath, const FtpOptions& options = {});
+// written). True when the file arrived within options.maxDownloadBytes; the
+// cause of a failure in `why` when it is given (FtpFailure::TooLarge for a
+// file past that limit).
+bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const std::string& localPath,
+                 const FtpOptions& options = {}, FtpFailure* why = nullptr);
 
 // True when the server deleted the file.
 bool FtpDelete(const FtpAccount& account, const std::string& remotePath, const FtpOptions& options = {});

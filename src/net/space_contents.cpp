@@ -22,6 +22,7 @@ std::string ListingFailureText(FtpFailure failure, const HostedSpace& space) {
             return std::string("【错误提示】图片空间上没有您的文件夹“") + kHostedRoot + PersonalFolder(space) + "”。";
         case FtpFailure::None:
         case FtpFailure::Network:
+        case FtpFailure::TooLarge:  // no size limit on a listing
             break;
     }
     return "【错误提示】无法读取图片空间，请检查网络连接后重新导入。";

@@ -86,6 +86,7 @@ TEST(FtpFailureOfTest, TellsTheCauseFromLibcurlsResult) {
         {CURLE_REMOTE_FILE_NOT_FOUND, 0, FtpFailure::MissingPath},
         {CURLE_FTP_COULDNT_RETR_FILE, 550, FtpFailure::MissingPath},
         {CURLE_FTP_COULDNT_RETR_FILE, 425, FtpFailure::Network},
+        {CURLE_FILESIZE_EXCEEDED, 213, FtpFailure::TooLarge},
         {CURLE_COULDNT_CONNECT, 0, FtpFailure::Network},
         {CURLE_OPERATION_TIMEDOUT, 0, FtpFailure::Network},
         {CURLE_COULDNT_RESOLVE_HOST, 0, FtpFailure::Network},
