@@ -1,4 +1,7 @@
 #include "net/space_contents.h"
+
+#include <algorithm>
+
 #include "loopback_ftp.h"
 #include "net/url_path.h"
 
@@ -119,6 +122,25 @@ TEST_F(ListPersonalFolderTest, PicturesWithTheirSizesAndTheUsageLine) {
     }
     EXPECT_EQ(UsageLine(listing->pictures.size(), listing->sizes, "1000"),
               "您的空间共有3个图片，占1M空间，占1000M空间的0.1%");
+}
+
+// The address the manager copies is the one the page of uploaded pictures
+// gave for the same upload, character for character.
+TEST_F(ListPersonalFolderTest, ListsTheAddressThePageGave) {
+    const HostedSpace space{server_.host(), "http://" + server_.host() + "/", "张 三"};
+    WriteText(local_ / "pic.jpg", "picture bytes");
+    std::vector<std::string> uploaded;
+    for (const std::string name : {"a b.jpg", "照片 #1 100%?.jpg", "x+y&z=[1].png"}) {
+        const UploadResult result = FtpUpload(HostedAccount(space), local_ / "pic.jpg", name, TestOptions());
+        ASSERT_EQ(result.status, UploadStatus::Uploaded) << result.detail;
+        uploaded.push_back(result.webAddress);
+    }
+    const auto listing = ListPersonalFolder(space, TestOptions());
+    ASSERT_TRUE(listing.has_value());
+    std::vector<std::string> listed = WebAddresses(*listing);
+    std::sort(listed.begin(), listed.end());
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(listed, uploaded);
 }
 
 TEST_F(ListPersonalFolderTest, AServerThatIsDownListsNothing) {
