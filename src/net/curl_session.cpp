@@ -84,6 +84,12 @@ CURLcode CurlSession::Perform() {
     return code;
 }
 
+long CurlSession::LastReply() const {
+    long reply = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
+    return reply;
+}
+
 // libcurl calls this once the login is done, before the first command of the request.
 int CurlSession::OnLoggedIn(void* self, char*, char*, int, int) {
     static_cast<CurlSession*>(self)->loggedIn_ = true;

@@ -36,6 +36,8 @@ public:
     CURLcode Perform();
     // The last perform got through connecting and logging in.
     bool LoggedIn() const { return loggedIn_; }
+    // The server's last reply code; 0 when there was none.
+    long LastReply() const;
     std::string Error() const { return error_.data(); }
 
 private:

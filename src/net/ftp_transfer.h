@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/ftp_account.h"
+#include "net/ftp_failure.h"
 
 namespace zamo {
 
@@ -66,9 +67,11 @@ std::string UploadErrorText(UploadStatus status);
 std::string UploadErrorText(const UploadResult& result);
 
 // Fetches `remotePath` into `localPath` (replaced whole, never left half
-// written). True when the file arrived within options.maxDownloadBytes.
-bool FtpDownload(const FtpAccount& account, const std::string& remotePath,
-                 const std::string& localPath, const FtpOptions& options = {});
+// written). True when the file arrived within options.maxDownloadBytes; the
+// cause of a failure in `why` when it is given (FtpFailure::TooLarge for a
+// file past that limit).
+bool FtpDownload(const FtpAccount& account, const std::string& remotePath, const std::string& localPath,
+                 const FtpOptions& options = {}, FtpFailure* why = nullptr);
 
 // True when the server deleted the file.
 bool FtpDelete(const FtpAccount& account, const std::string& remotePath, const FtpOptions& options = {});
@@ -81,9 +84,10 @@ struct ListedEntry {
 };
 
 // The entries of a remote folder in the server's order, "." and ".." left
-// out; nullopt when the server cannot be reached or refuses the listing.
+// out; nullopt when the server cannot be reached or refuses the listing, with
+// the cause in `why` when it is given (FtpFailure::None after a listing).
 std::optional<std::vector<ListedEntry>> FtpListFolder(const FtpAccount& account, const std::string& folderPath,
-                                                      const FtpOptions& options = {});
+                                                      const FtpOptions& options = {}, FtpFailure* why = nullptr);
 
 // Reads a listing as servers send it: MLSD facts, or LIST lines in the Unix
 // or the DOS form. Lines it cannot read are left out.

@@ -52,6 +52,8 @@ HostedSpace LoadHostedSpace(const std::string& iniPath) {
         if (key == "host") space.host = value;
         if (key == "hostedWebAddress") space.hostedWebAddress = value;
         if (key == "spaceUserName") space.spaceUserName = value;
+        if (key == "user") space.user = value;
+        if (key == "password") space.password = value;
         return std::nullopt;
     }, nullptr, /*skipBadLines=*/true);
     return space;
@@ -60,8 +62,8 @@ HostedSpace LoadHostedSpace(const std::string& iniPath) {
 FtpAccount HostedAccount(const HostedSpace& space) {
     FtpAccount account;
     account.server = "ftp://" + space.host;
-    account.user = kHostedUser;
-    account.password = kHostedPassword;
+    account.user = space.user;
+    account.password = space.password;
     account.webBase = "http://" + space.host;
     account.root = kHostedRoot;
     account.folder = PersonalFolder(space);

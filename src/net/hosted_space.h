@@ -1,8 +1,8 @@
 #pragma once
-// The hosted space: the web space offered to every user, one fixed FTP
-// account with a personal folder per user and a capacity in megabytes.
-// Host, web address and the user's folder name come from sys/hosted.ini in
-// the program folder.
+// The hosted space: the web space offered to every user, one FTP account
+// with a personal folder per user and a capacity in megabytes. Host, web
+// address, the user's folder name and, where a site has its own, the
+// account's user and password come from sys/hosted.ini in the program folder.
 
 #include <string>
 
@@ -20,6 +20,8 @@ struct HostedSpace {
     std::string host;            // FTP host, optionally with ":port"
     std::string hostedWebAddress;  // the space's web address, ends in "/"
     std::string spaceUserName;   // the user's personal folder name
+    std::string user = kHostedUser;  // the FTP account shared by every user
+    std::string password = kHostedPassword;
 
     bool operator==(const HostedSpace&) const = default;
 };
@@ -27,12 +29,12 @@ struct HostedSpace {
 // The built-in space, with the current login name as the folder name.
 HostedSpace DefaultHostedSpace();
 
-// Reads `iniPath` ([Hosted] host=, hostedWebAddress=, spaceUserName=); keys that are
-// missing or empty keep the built-in value.
+// Reads `iniPath` ([Hosted] host=, hostedWebAddress=, spaceUserName=, user=,
+// password=); keys that are missing or empty keep the built-in value.
 HostedSpace LoadHostedSpace(const std::string& iniPath);
 
 // server "ftp://" + host, webBase "http://" + host, root "wwwroot/",
-// the fixed user and password, folder "User/" + spaceUserName.
+// the space's user and password, folder "User/" + spaceUserName.
 FtpAccount HostedAccount(const HostedSpace& space);
 
 // "User/" + spaceUserName.

@@ -172,6 +172,7 @@ void MainWindow::ConnectCommands() {
     on("mCap", [this] { OpenCamera(); });
     on("mNMySpace", [this] {
         ShowTip(QString::fromUtf8(kSpaceManagerTip));
+        upload_.RefreshHostedSpace();
         OpenSpaceManager(this, upload_.hosted(), upload_.spaceCapacity(), WebPagePath(programFolder_, WebPage::SpaceAd),
                          upload_.options());
     });

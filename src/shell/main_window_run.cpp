@@ -45,6 +45,7 @@ void MainWindow::StartRun() {
     state.outputFolder = QString::fromStdString(job().outputFolder);
     state.outputFolderTakesFiles = state.outputFolder.isEmpty() || FolderCanTakeFiles(job().outputFolder);
     state.upload = job().upload;
+    upload_.RefreshHostedSpace();
     state.server = QString::fromStdString(upload_.account().server);
     const StartRefusal refusal = CheckRunStart(state);
     if (refusal != StartRefusal::None) {

@@ -31,6 +31,7 @@ void MainWindow::SpaceMeasured(bool full) {
 
 void MainWindow::OpenUploadSettings() {
     ShowTip(QStringLiteral("【提示】该设置用于上传图片到互联网。"));
+    upload_.RefreshHostedSpace();
     UploadSettingsDialog dialog(store_, upload_.hosted(), programFolder_, this);
     if (dialog.exec() == QDialog::Accepted) upload_.setAccount(dialog.account());
 }

@@ -19,20 +19,40 @@ void UploadSpace::AbandonTransfers() {
 }
 
 void UploadSpace::SetUpHostedAccount(const QString& programFolder, const QString& sysFolder) {
-    hosted_ = LoadHostedSpace(QDir(programFolder).filePath(QStringLiteral("sys/hosted.ini")).toStdString());
+    iniPath_ = QDir(programFolder).filePath(QStringLiteral("sys/hosted.ini"));
+    sysFolder_ = sysFolder;
+    hosted_ = LoadHostedSpace(iniPath_.toStdString());
     account_ = HostedAccount(hosted_);
+    FetchCapacity();
+}
+
+void UploadSpace::RefreshHostedSpace() {
+    if (iniPath_.isEmpty()) return;
+    const HostedSpace space = LoadHostedSpace(iniPath_.toStdString());
+    if (space == hosted_) return;
+    // Uploads follow the hosted space unless the user chose an own server.
+    if (account_ == HostedAccount(hosted_)) account_ = HostedAccount(space);
+    hosted_ = space;
+    FetchCapacity();
+}
+
+void UploadSpace::FetchCapacity() {
+    capacity_ = QString::fromLatin1(kDefaultSpaceCapacity);
     InBackground(
         this,
-        [space = hosted_, folder = sysFolder.toStdString(), options = options_] {
+        [space = hosted_, folder = sysFolder_.toStdString(), options = options_] {
             return ReadSpaceCapacity(space, folder, options);
         },
-        [this](const std::string& capacity) {
+        [this, space = hosted_](const std::string& capacity) {
+            // The capacity of a space given up meanwhile is no longer news.
+            if (space != hosted_) return;
             capacity_ = QString::fromStdString(capacity);
             Q_EMIT capacityKnown(capacity_);
         });
 }
 
 void UploadSpace::Measure() {
+    RefreshHostedSpace();
     InBackground(
         this,
         [space = hosted_, options = options_] {

@@ -24,6 +24,10 @@ public:
     // Reads the hosted space from the program folder's sys/hosted.ini, directs
     // uploads to it and fetches its capacity (through `sysFolder`) in the background.
     void SetUpHostedAccount(const QString& programFolder, const QString& sysFolder);
+    // Reads sys/hosted.ini again. A changed hosted space holds from now on: for
+    // uploads that went to the old one, for the next listing and for the
+    // capacity, which is "1000" again until the new space's is fetched.
+    void RefreshHostedSpace();
 
     const FtpAccount& account() const { return account_; }
     void setAccount(const FtpAccount& account) { account_ = account; }
@@ -45,6 +49,11 @@ Q_SIGNALS:
     void measured(double usedMegabytes, bool full);
 
 private:
+    // Capacity "1000" until the hosted space's own arrives.
+    void FetchCapacity();
+
+    QString iniPath_;
+    QString sysFolder_;
     HostedSpace hosted_;
     FtpAccount account_;
     FtpOptions options_;

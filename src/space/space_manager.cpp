@@ -124,6 +124,7 @@ void SpaceManagerWindow::BuildControls(const QString& adPage) {
     connect(command1_, &QPushButton::clicked, this, &SpaceManagerWindow::CopyAddresses);
     connect(cmdDel_, &QPushButton::clicked, this, &SpaceManagerWindow::DeleteSelected);
     connect(list1_, &QListWidget::currentRowChanged, this, &SpaceManagerWindow::ShowPicture);
+    connect(list1_, &QListWidget::itemSelectionChanged, this, &SpaceManagerWindow::UpdateButtons);
     connect(web_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { OpenWebPage(url.toString()); });
 }
 
@@ -142,22 +143,30 @@ void SpaceManagerWindow::Import() {
     busy_ = true;
     list1_->clear();
     listing_ = {};
+    // The last count no longer holds; it comes back only if no new one can be shown.
+    usageBeforeImport_ = lSt_->text();
+    lSt_->setText(QStringLiteral("正在读取图片空间……"));
     ShowAdPage();
     UpdateButtons();
     InBackground(
-        this, [space = space_, options = options_] { return ListPersonalFolder(space, options); },
-        [this](const std::optional<FolderListing>& listing) { ShowImport(listing); });
+        this,
+        [space = space_, options = options_] {
+            FetchedListing fetched;
+            fetched.listing = ListPersonalFolder(space, options, &fetched.failure);
+            return fetched;
+        },
+        [this](const FetchedListing& fetched) { ShowImport(fetched); });
 }
 
-void SpaceManagerWindow::ShowImport(const std::optional<FolderListing>& listing) {
+void SpaceManagerWindow::ShowImport(const FetchedListing& fetched) {
     busy_ = false;
-    if (!listing) {
-        // Not an empty space: the server could not be asked.
-        lSt_->setText(QStringLiteral("【错误提示】无法读取图片空间，请检查网络连接后重新导入。"));
+    if (!fetched.listing) {
+        // Not an empty space: the server could not be asked, or refused.
+        lSt_->setText(FromUtf8(ListingFailureText(fetched.failure, space_)));
     } else {
-        listing_ = *listing;
+        listing_ = *fetched.listing;
         for (const ListedPicture& picture : listing_.pictures) list1_->addItem(FromUtf8(picture.webAddress));
-        ShowUsage();
+        if (!ShowUsage()) lSt_->setText(usageBeforeImport_);
     }
     UpdateButtons();
     Q_EMIT imported();
@@ -278,17 +287,19 @@ void SpaceManagerWindow::ShowDeleted(const std::vector<std::string>& deleted) {
     Q_EMIT deletionFinished();
 }
 
-void SpaceManagerWindow::ShowUsage() {
+bool SpaceManagerWindow::ShowUsage() {
     // A capacity that is no number above 0 leaves the line as it was.
-    if (const auto line = UsageLine(listing_.pictures.size(), listing_.sizes, capacity_.toStdString()))
-        lSt_->setText(FromUtf8(*line));
+    const auto line = UsageLine(listing_.pictures.size(), listing_.sizes, capacity_.toStdString());
+    if (line) lSt_->setText(FromUtf8(*line));
+    return line.has_value();
 }
 
 void SpaceManagerWindow::UpdateButtons() {
-    const bool lines = list1_->count() > 0;
+    // Copying and deleting work on the chosen lines only.
+    const bool chosen = !list1_->selectedItems().isEmpty();
     command2_->setEnabled(!busy_);
-    command1_->setEnabled(lines);
-    cmdDel_->setEnabled(lines && !busy_);
+    command1_->setEnabled(chosen);
+    cmdDel_->setEnabled(chosen && !busy_);
 }
 
 void OpenSpaceManager(QWidget* parent, const HostedSpace& space, const QString& capacity, const QString& adPage,

@@ -59,6 +59,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct FetchedListing {
+        std::optional<FolderListing> listing;
+        FtpFailure failure = FtpFailure::None;
+    };
     struct Preview {
         quint64 request = 0;
         QImage image;
@@ -67,14 +71,15 @@ private:
 
     void BuildControls(const QString& adPage);
     void Import();
-    void ShowImport(const std::optional<FolderListing>& listing);
+    void ShowImport(const FetchedListing& fetched);
     void ShowPicture(int row);
     void ShowPreview(const Preview& preview);
     void ShowAdPage();
     void CopyAddresses();
     void DeleteSelected();
     void ShowDeleted(const std::vector<std::string>& deleted);
-    void ShowUsage();
+    // False when the capacity gives no usage line to show.
+    bool ShowUsage();
     void UpdateButtons();
 
     HostedSpace space_;
@@ -86,6 +91,7 @@ private:
 
     FolderListing listing_;  // the pictures of List1, line for line
     bool busy_ = false;      // an import or a deletion is on its way
+    QString usageBeforeImport_;
     quint64 previewRequest_ = 0;
 
     QPushButton* command2_;

@@ -4,8 +4,9 @@
 
 namespace zamo {
 
-void MessageBoxAsker::Inform(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+void MessageBoxAsker::Inform(QWidget* parent, const QString& title, const QString& text, BoxIcon icon) {
+    QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::Information, title, text,
+                    QMessageBox::Ok, parent);
     // The question window is hidden by now; the boxes stay above other windows as it did.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();

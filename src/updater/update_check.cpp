@@ -29,14 +29,14 @@ std::optional<std::string> TakeFile(const std::string& path) {
 // during a download left there goes first: their temporaries carry their
 // process, so those of an updater still at work stay.
 std::optional<std::string> DownloadBeside(const UpdaterSetup& setup, const std::string& remotePath,
-                                          const std::string& target, std::int64_t maxBytes) {
+                                          const std::string& target, std::int64_t maxBytes, FtpFailure* why = nullptr) {
     RemoveDeadTemporaries(std::filesystem::path(target).parent_path().string());
     const std::optional<TemporaryFile> temporary = CreateTemporaryBeside(target);
     if (!temporary) return std::nullopt;
     close(temporary->fd);
     FtpOptions options = setup.options;
     options.maxDownloadBytes = maxBytes;
-    if (FtpDownload(HostedAccount(setup.space), remotePath, temporary->path, options)) return temporary->path;
+    if (FtpDownload(HostedAccount(setup.space), remotePath, temporary->path, options, why)) return temporary->path;
     std::remove(temporary->path.c_str());
     return std::nullopt;
 }
@@ -47,6 +47,12 @@ std::optional<std::string> FetchSmallFile(const UpdaterSetup& setup, const std::
     const auto downloaded = DownloadBeside(setup, remotePath, localPath, kMaxManifestBytes);
     if (!downloaded) return std::nullopt;
     return TakeFile(*downloaded);
+}
+
+// Sets `*why`, when given, and returns nothing.
+std::nullopt_t Fault(ReleaseFault* why, ReleaseFault fault) {
+    if (why != nullptr) *why = fault;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -60,21 +66,25 @@ std::optional<std::string> ReadInstalledVersion(const std::string& programFolder
     return std::string(version);
 }
 
-std::optional<ReleaseManifest> FetchReleaseManifest(const UpdaterSetup& setup) {
+std::optional<ReleaseManifest> FetchReleaseManifest(const UpdaterSetup& setup, ReleaseFault* why) {
+    Fault(why, ReleaseFault::None);
     const std::string sys = setup.workFolder + "/sys";
     std::error_code error;
     std::filesystem::create_directories(sys, error);
     const auto text = FetchSmallFile(setup, kManifestRemotePath, sys + "/ver.ini");
-    if (!text) return std::nullopt;
+    if (!text) return Fault(why, ReleaseFault::NotFetched);
+    // A manifest without its signature is one nobody vouches for.
     const auto signature = FetchSmallFile(setup, kSignatureRemotePath, sys + "/ver.ini.minisig");
-    if (!signature) return std::nullopt;
-    return CheckReleaseManifest(*text, *signature, setup.key);
+    auto manifest = signature ? CheckReleaseManifest(*text, *signature, setup.key) : std::nullopt;
+    if (!manifest) return Fault(why, ReleaseFault::Unverified);
+    return manifest;
 }
 
-std::optional<ReleaseManifest> FindNewerRelease(const UpdaterSetup& setup) {
+std::optional<ReleaseManifest> FindNewerRelease(const UpdaterSetup& setup, ReleaseFault* why) {
+    Fault(why, ReleaseFault::None);
     const auto installed = ReadInstalledVersion(setup.programFolder);
     if (!installed) return std::nullopt;
-    auto manifest = FetchReleaseManifest(setup);
+    auto manifest = FetchReleaseManifest(setup, why);
     if (!manifest || !IsNewerVersion(manifest->version, *installed)) return std::nullopt;
     return manifest;
 }
@@ -83,14 +93,22 @@ std::string ArchivePath(const UpdaterSetup& setup) {
     return (std::filesystem::path(setup.workFolder) / kArchiveName).string();
 }
 
-std::optional<std::string> DownloadRelease(const UpdaterSetup& setup, const ReleaseManifest& manifest) {
+std::optional<std::string> DownloadRelease(const UpdaterSetup& setup, const ReleaseManifest& manifest,
+                                           ReleaseFault* why) {
+    Fault(why, ReleaseFault::None);
     const std::string target = ArchivePath(setup);
     // A name of this run's own, so that nothing from an earlier run is mistaken for this download.
-    const auto temporary = DownloadBeside(setup, kArchiveRemotePath, target, manifest.size);
-    if (!temporary) return std::nullopt;
-    if (!FileMatchesManifest(*temporary, manifest) || std::rename(temporary->c_str(), target.c_str()) != 0) {
+    FtpFailure failure = FtpFailure::None;
+    const auto temporary = DownloadBeside(setup, kArchiveRemotePath, target, manifest.size, &failure);
+    if (!temporary)
+        return Fault(why, failure == FtpFailure::TooLarge ? ReleaseFault::Unverified : ReleaseFault::NotFetched);
+    if (!FileMatchesManifest(*temporary, manifest)) {
         std::remove(temporary->c_str());
-        return std::nullopt;
+        return Fault(why, ReleaseFault::Unverified);
+    }
+    if (std::rename(temporary->c_str(), target.c_str()) != 0) {
+        std::remove(temporary->c_str());
+        return Fault(why, ReleaseFault::NotFetched);
     }
     return target;
 }

@@ -50,6 +50,32 @@ TEST_F(FtpDownloadTest, AFileLargerThanTheLimitIsRefusedAndLeavesNothing) {
     EXPECT_EQ(ReadText(local_ / "kept.bin"), bytes);
 }
 
+TEST_F(FtpDownloadTest, AFailedDownloadSaysWhy) {
+    PutOnServer("there.bin", KnownBytes(5000));
+    const std::string down = "ftp://127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        FtpAccount account;
+        std::string remotePath;
+        std::int64_t limit;
+        FtpFailure cause;
+    };
+    const std::vector<Case> cases{
+        {OwnServerAccount(down, kUser, kPassword, ""), "there.bin", 0, FtpFailure::Network},
+        {OwnServerAccount(server_.address(), kUser, "wrong", ""), "there.bin", 0, FtpFailure::LoginRefused},
+        {Account(), "missing.bin", 0, FtpFailure::MissingPath},
+        {Account(), "missing/there.bin", 0, FtpFailure::MissingPath},
+        {Account(), "there.bin", 4999, FtpFailure::TooLarge},
+        {Account(), "there.bin", 5000, FtpFailure::None},
+    };
+    for (const Case& c : cases) {
+        FtpOptions options = TestOptions();
+        options.maxDownloadBytes = c.limit;
+        FtpFailure why = FtpFailure::Network;
+        EXPECT_EQ(FtpDownload(c.account, c.remotePath, local_ / "got.bin", options, &why), c.cause == FtpFailure::None);
+        EXPECT_EQ(why, c.cause) << c.remotePath << " " << c.limit;
+    }
+}
+
 class StallingServerDownloadTest : public LoopbackFtpTest {
 protected:
     StallingServerDownloadTest() : LoopbackFtpTest({.stall = FtpStall::Downloads}) {}

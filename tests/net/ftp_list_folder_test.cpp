@@ -71,12 +71,58 @@ TEST_F(FtpListManyTest, ListsMoreThanAThousandEntries) {
     EXPECT_EQ(listed, names);
 }
 
+// libcurl's result read as the user's cause: the codes a refused login, a
+// missing folder or file and a network fault end in.
+TEST(FtpFailureOfTest, TellsTheCauseFromLibcurlsResult) {
+    struct Case {
+        CURLcode code;
+        long reply;
+        FtpFailure failure;
+    };
+    const std::vector<Case> cases{
+        {CURLE_OK, 226, FtpFailure::None},
+        {CURLE_LOGIN_DENIED, 530, FtpFailure::LoginRefused},
+        {CURLE_REMOTE_ACCESS_DENIED, 550, FtpFailure::MissingPath},
+        {CURLE_REMOTE_FILE_NOT_FOUND, 0, FtpFailure::MissingPath},
+        {CURLE_FTP_COULDNT_RETR_FILE, 550, FtpFailure::MissingPath},
+        {CURLE_FTP_COULDNT_RETR_FILE, 425, FtpFailure::Network},
+        {CURLE_FILESIZE_EXCEEDED, 213, FtpFailure::TooLarge},
+        {CURLE_COULDNT_CONNECT, 0, FtpFailure::Network},
+        {CURLE_OPERATION_TIMEDOUT, 0, FtpFailure::Network},
+        {CURLE_COULDNT_RESOLVE_HOST, 0, FtpFailure::Network},
+        {CURLE_RECV_ERROR, 150, FtpFailure::Network},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FtpFailureOf(c.code, c.reply), c.failure) << curl_easy_strerror(c.code);
+}
+
 TEST_F(FtpListManyTest, NoServerNoLoginOrNoFolderIsNothing) {
     const std::string down = "ftp://127.0.0.1:" + std::to_string(ClosedPort());
     EXPECT_FALSE(FtpListFolder(OwnServerAccount(down, kUser, kPassword, ""), "", TestOptions()).has_value());
     EXPECT_FALSE(FtpListFolder(OwnServerAccount(server_.address(), kUser, "wrong", ""), "", TestOptions()));
     EXPECT_FALSE(FtpListFolder(Account(), "missing", TestOptions()).has_value());
     EXPECT_TRUE(FtpListFolder(Account(), "", TestOptions()).has_value());
+}
+
+TEST_F(FtpListManyTest, AFailedListingSaysWhy) {
+    PutOnServer("pics/a.jpg", "x");
+    const std::string down = "ftp://127.0.0.1:" + std::to_string(ClosedPort());
+    struct Case {
+        FtpAccount account;
+        std::string folder;
+        FtpFailure cause;
+    };
+    const std::vector<Case> cases{
+        {OwnServerAccount(down, kUser, kPassword, ""), "pics", FtpFailure::Network},
+        {OwnServerAccount(server_.address(), kUser, "wrong", ""), "pics", FtpFailure::LoginRefused},
+        {Account(), "missing", FtpFailure::MissingPath},
+        {Account(), "pics/missing", FtpFailure::MissingPath},
+        {Account(), "pics", FtpFailure::None},
+    };
+    for (const Case& c : cases) {
+        FtpFailure why = FtpFailure::Network;
+        FtpListFolder(c.account, c.folder, TestOptions(), &why);
+        EXPECT_EQ(why, c.cause) << c.folder << " " << c.account.password;
+    }
 }
 
 }  // namespace

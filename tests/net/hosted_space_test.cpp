@@ -42,6 +42,16 @@ TEST(HostedSpaceTest, ReadsTheHostedSectionOnly) {
     old.host = "old.example";
     old.spaceUserName = "li";
     EXPECT_EQ(LoadHostedSpace(dir / "old.ini"), old);
+
+    // A site with an account of its own names it; the account is what every transfer logs in with.
+    WriteText(dir / "account.ini", "[Hosted]\nhost=space.example\nuser=pics\npassword=s3cret=1\n");
+    const HostedSpace own = LoadHostedSpace(dir / "account.ini");
+    EXPECT_EQ(own.user, "pics");
+    EXPECT_EQ(own.password, "s3cret=1");
+    EXPECT_EQ(HostedAccount(own).user, "pics");
+    EXPECT_EQ(HostedAccount(own).password, "s3cret=1");
+    EXPECT_EQ(DefaultHostedSpace().user, kHostedUser);
+    EXPECT_EQ(DefaultHostedSpace().password, kHostedPassword);
 }
 
 TEST(HostedSpaceTest, AccountAndPaths) {

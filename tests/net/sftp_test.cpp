@@ -120,6 +120,28 @@ TEST_F(SftpTest, FailuresBeforeAndAfterTheLoginAreToldApart) {
     EXPECT_EQ(FilesIn(serverRoot_.path().string()), std::vector<std::string>{"blocker"});
 }
 
+TEST_F(SftpTest, AFailedListingOrDownloadSaysWhy) {
+    PutOnServer("pics/a.jpg", "bytes");
+    struct Case {
+        FtpAccount account;
+        std::string path;
+        FtpFailure cause;
+    };
+    const std::vector<Case> cases{
+        {Account("pics", "wrong"), "pics", FtpFailure::LoginRefused},
+        {Account("pics"), "missing", FtpFailure::MissingPath},
+        {Account("pics"), "pics", FtpFailure::None},
+    };
+    for (const Case& c : cases) {
+        FtpFailure listed = FtpFailure::Network;
+        FtpListFolder(c.account, c.path, TestOptions(), &listed);
+        EXPECT_EQ(listed, c.cause) << c.path << " " << c.account.password;
+        FtpFailure fetched = FtpFailure::Network;
+        FtpDownload(c.account, c.path + "/a.jpg", local_ / "a.jpg", TestOptions(), &fetched);
+        EXPECT_EQ(fetched, c.cause) << c.path << " " << c.account.password;
+    }
+}
+
 TEST_F(SftpTest, TrustsEachNewHostOnceAndRefusesAChangedKey) {
     WriteText(local_ / "pic.jpg", "bytes");
     const UploadResult first = FtpUpload(Account("pics"), local_ / "pic.jpg", "pic.jpg", TestOptions());

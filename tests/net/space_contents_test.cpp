@@ -1,4 +1,7 @@
 #include "net/space_contents.h"
+
+#include <algorithm>
+
 #include "loopback_ftp.h"
 #include "net/url_path.h"
 
@@ -26,6 +29,10 @@ TEST(UsageLineTest, WholeMegabytesAgainstTheCapacity) {
         {1, Sizes({2048}), "16", "您的空间共有1个图片，占2M空间，占16M空间的12.5%"},
         {2, Sizes({1023, 1023}), "1", "您的空间共有2个图片，占1M空间，占1M空间的100%"},
         {0, Sizes({}), "1000", "您的空间共有0个图片，占0M空间，占1000M空间的0%"},
+        // Below 1 MB the kilobytes, so a space in use never reads as empty.
+        {1, Sizes({0, 300}), "1000", "您的空间共有1个图片，占300K空间，占1000M空间的0.029296875%"},
+        {2, Sizes({1023, 0, 0}), "1", "您的空间共有2个图片，占1023K空间，占1M空间的99.90234375%"},
+        {1, Sizes({1, 1023}), "2", "您的空间共有1个图片，占1M空间，占2M空间的50%"},
         {3, Sizes({0, 400, 400, 400}), "0", std::nullopt},
         {3, Sizes({0, 400, 400, 400}), "", std::nullopt},
         {3, Sizes({0, 400, 400, 400}), "abc", std::nullopt},
@@ -117,9 +124,60 @@ TEST_F(ListPersonalFolderTest, PicturesWithTheirSizesAndTheUsageLine) {
               "您的空间共有3个图片，占1M空间，占1000M空间的0.1%");
 }
 
+// The address the manager copies is the one the page of uploaded pictures
+// gave for the same upload, character for character.
+TEST_F(ListPersonalFolderTest, ListsTheAddressThePageGave) {
+    const HostedSpace space{server_.host(), "http://" + server_.host() + "/", "张 三"};
+    WriteText(local_ / "pic.jpg", "picture bytes");
+    std::vector<std::string> uploaded;
+    for (const std::string name : {"a b.jpg", "照片 #1 100%?.jpg", "x+y&z=[1].png"}) {
+        const UploadResult result = FtpUpload(HostedAccount(space), local_ / "pic.jpg", name, TestOptions());
+        ASSERT_EQ(result.status, UploadStatus::Uploaded) << result.detail;
+        uploaded.push_back(result.webAddress);
+    }
+    const auto listing = ListPersonalFolder(space, TestOptions());
+    ASSERT_TRUE(listing.has_value());
+    std::vector<std::string> listed = WebAddresses(*listing);
+    std::sort(listed.begin(), listed.end());
+    std::sort(uploaded.begin(), uploaded.end());
+    EXPECT_EQ(listed, uploaded);
+}
+
 TEST_F(ListPersonalFolderTest, AServerThatIsDownListsNothing) {
     const HostedSpace down{LoopbackHost(ClosedPort()), "http://space.test/", "me"};
     EXPECT_EQ(ListPersonalFolder(down, TestOptions()), std::nullopt);
+}
+
+// Each failure is told by its own cause, named as the manager shows it.
+TEST_F(ListPersonalFolderTest, AFailedListingNamesItsCause) {
+    PutOnServer("wwwroot/User/me/a.jpg", KnownBytes(1000));
+    test::FtpServer refusing({.root = serverRoot_.path().string(), .users = {{kHostedUser, "another password"}}});
+    struct Case {
+        HostedSpace space;
+        FtpFailure failure;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {{LoopbackHost(ClosedPort()), "http://space.test/", "me"},
+         FtpFailure::Network,
+         "【错误提示】无法读取图片空间，请检查网络连接后重新导入。"},
+        {{refusing.host(), "http://space.test/", "me"},
+         FtpFailure::LoginRefused,
+         "【错误提示】图片空间拒绝了用户名或密码，无法登录。"},
+        {{server_.host(), "http://space.test/", "nobody"},
+         FtpFailure::MissingPath,
+         "【错误提示】图片空间上没有您的文件夹“wwwroot/User/nobody”。"},
+        {Space(), FtpFailure::None, ""},
+    };
+    for (const Case& c : cases) {
+        FtpFailure failure = FtpFailure::Network;
+        const auto listing = ListPersonalFolder(c.space, TestOptions(), &failure);
+        EXPECT_EQ(listing.has_value(), c.failure == FtpFailure::None) << c.space.host;
+        EXPECT_EQ(failure, c.failure) << c.space.host << " " << c.space.spaceUserName;
+        if (c.failure != FtpFailure::None) {
+            EXPECT_EQ(ListingFailureText(failure, c.space), c.text);
+        }
+    }
 }
 
 }  // namespace

@@ -24,8 +24,9 @@
 #include "box_answerer.h"
 #include "ftp_server.h"
 #include "list/list_panel.h"
-#include "shell/main_window.h"
 #include "platform/settings_store.h"
+#include "shell/main_window.h"
+#include "space/space_manager.h"
 
 using namespace zamo;
 
@@ -241,6 +242,48 @@ private Q_SLOTS:
         const QString page = QString::fromUtf8(FileBytes(Out() + "/PicURL.htm"));
         QVERIFY(page.contains(QString("<font color=blue>http://%1/pics/%2</font>")
                                   .arg(QString::fromStdString(server_->host()), arrived[0])));
+    }
+
+    // sys/hosted.ini edited while the window runs: the manager and the uploads
+    // use the new server, user and password without a restart.
+    void aChangedHostedSpaceHoldsAtOnce() {
+        auto w = Window("tester");
+        const QString otherRoot = dir_.filePath("other-server");
+        const QString moved = otherRoot + "/wwwroot/User/moved";
+        QVERIFY(QDir().mkpath(moved));
+        QFile picture(moved + "/there.png");
+        QVERIFY(picture.open(QIODevice::WriteOnly) && picture.resize(300 * 1024));
+        picture.close();
+        // The built-in account is unknown here: only the new one gets in.
+        test::FtpServer other({.root = otherRoot.toStdString(), .users = {{"site", "site pass"}}});
+        QFile ini(dir_.filePath(QString("program-%1/sys/hosted.ini").arg(round_)));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QString("[Hosted]\nhost=%1\nhostedWebAddress=http://other.test/\nspaceUserName=moved\n"
+                          "user=site\npassword=site pass\n")
+                      .arg(QString::fromStdString(other.host()))
+                      .toUtf8());
+        ini.close();
+
+        QString usage;
+        QTimer::singleShot(0, [&usage] {
+            auto* manager = qobject_cast<SpaceManagerWindow*>(QApplication::activeModalWidget());
+            if (!manager) return;
+            QSignalSpy imported(manager, &SpaceManagerWindow::imported);
+            manager->findChild<QPushButton*>("Command2")->click();
+            if (imported.wait(30000)) usage = manager->findChild<QLabel*>("lSt")->text();
+            manager->reject();
+        });
+        w->action("mNMySpace")->trigger();
+        QCOMPARE(usage, QString("您的空间共有1个图片，占300K空间，占1000M空间的0.029296875%"));
+
+        Add(*w, {Picture("moved.png")});
+        BoxAnswerer no(QMessageBox::No);
+        SwitchUploadOn(*w);
+        w->StartRun();
+        Finish(*w);
+        QCOMPARE(QDir(moved).entryList({"*moved.JPG"}, QDir::Files).size(), 1);
+        QVERIFY(QString::fromUtf8(FileBytes(Out() + "/PicURL.htm"))
+                    .contains("http://" + QString::fromStdString(other.host()) + "/User/moved/"));
     }
 
     // In the way of the page: a folder of its name. The browser must not show

@@ -40,22 +40,23 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<test::FtpServer> server_;    // the hosted account with full rights
     std::unique_ptr<test::FtpServer> readOnly_;  // the same folder; the account may list and read only
+    std::unique_ptr<test::FtpServer> refusing_;  // the same folder under another password
     QStringList questions_;
 
     QString Folder() const { return dir_.filePath("server/wwwroot/User/tester"); }
     QString AdPage() const { return dir_.filePath("space.html"); }
 
-    // A picture of exactly 409,600 bytes: red left half, blue right half, zeros after its end.
-    bool PutPicture(const QString& name) const {
+    // A picture of exactly `bytes` (409,600 unless told): red left half, blue right half, zeros after its end.
+    bool PutPicture(const QString& name, qint64 bytes = kPictureBytes) const {
         const QString path = QDir(Folder()).filePath(name);
         test::ColumnBands(200, 100, {100, 200}, {test::kRed, test::kBlue}).write_to_file(path.toUtf8().constData());
         QFile file(path);
-        return file.size() < kPictureBytes && file.resize(kPictureBytes);
+        return file.size() < bytes && file.resize(bytes);
     }
 
     std::unique_ptr<SpaceManagerWindow> Window(const std::string& host, const QString& capacity = "1000",
-                                               bool answer = true) {
-        const HostedSpace space{host, "http://space.test/", kUserName.toStdString()};
+                                               bool answer = true, const QString& userName = kUserName) {
+        const HostedSpace space{host, "http://space.test/", userName.toStdString()};
         FtpOptions options;
         options.connectTimeoutSeconds = 10;
         options.stallTimeoutSeconds = 10;
@@ -108,6 +109,8 @@ private Q_SLOTS:
             test::FtpServerOptions{.root = root, .users = {{kHostedUser, kHostedPassword}}});
         readOnly_ = std::make_unique<test::FtpServer>(
             test::FtpServerOptions{.root = root, .users = {{kHostedUser, kHostedPassword, "elr"}}});
+        refusing_ = std::make_unique<test::FtpServer>(
+            test::FtpServerOptions{.root = root, .users = {{kHostedUser, "another password"}}});
     }
 
     // Every test starts on cap.txt and three pictures.
@@ -142,9 +145,75 @@ private Q_SLOTS:
             // Addresses percent-encoded, as they reach the files.
             QCOMPARE(lines, (QStringList{kWeb + "%E7%85%A7%E7%89%87%20c.png", kWeb + "a.png", kWeb + "b.png"}));
             QCOMPARE(Usage(*w), QStringLiteral("您的空间共有3个图片，占1M空间，占1000M空间的0.1%"));
-            QVERIFY(Button(*w, "Command1")->isEnabled());
-            QVERIFY(Button(*w, "cmdDel")->isEnabled());
         }
+    }
+
+    void copyAndDeleteWaitForAChosenLine() {
+        auto w = Window();
+        Import(*w);
+        const auto enabled = [&] {
+            return QList<bool>{Button(*w, "Command1")->isEnabled(), Button(*w, "cmdDel")->isEnabled()};
+        };
+        QCOMPARE(enabled(), (QList<bool>{false, false}));
+        // Chosen by a click, as a hand does it.
+        const QRect line = List(*w)->visualItemRect(List(*w)->item(1));
+        QTest::mouseClick(List(*w)->viewport(), Qt::LeftButton, {}, line.center());
+        QCOMPARE(List(*w)->selectedItems().size(), 1);
+        QCOMPARE(enabled(), (QList<bool>{true, true}));
+        List(*w)->clearSelection();
+        QCOMPARE(enabled(), (QList<bool>{false, false}));
+    }
+
+    void aNewListingClearsTheLastCount() {
+        auto w = Window();
+        Import(*w);
+        const QString before = Usage(*w);
+        QVERIFY(PutPicture("d.png"));
+        QSignalSpy imported(w.get(), &SpaceManagerWindow::imported);
+        Button(*w, "Command2")->click();
+        // While the server is asked, neither the old count nor the old lines stand.
+        QCOMPARE(Usage(*w), QStringLiteral("正在读取图片空间……"));
+        QCOMPARE(List(*w)->count(), 0);
+        QVERIFY(imported.wait(30000));
+        QVERIFY(Usage(*w) != before);
+        QCOMPARE(Usage(*w), QStringLiteral("您的空间共有4个图片，占1M空间，占1000M空间的0.1%"));
+    }
+
+    void lessThanAMegabyteShowsKilobytes() {
+        QVERIFY(QDir(Folder()).removeRecursively());
+        QVERIFY(QDir().mkpath(Folder()));
+        QVERIFY(PutPicture("a.png", 300 * 1024));
+        auto w = Window();
+        Import(*w);
+        QCOMPARE(Usage(*w), QStringLiteral("您的空间共有1个图片，占300K空间，占1000M空间的0.029296875%"));
+    }
+
+    // A refused login and a missing folder are not the network's fault.
+    void aFailedImportNamesItsCause_data() {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("nothing listens") << "down" << kUserName
+                                         << "【错误提示】无法读取图片空间，请检查网络连接后重新导入。";
+        QTest::newRow("login refused") << "refusing" << kUserName
+                                       << "【错误提示】图片空间拒绝了用户名或密码，无法登录。";
+        QTest::newRow("no personal folder") << "hosted"
+                                            << "nobody"
+                                            << "【错误提示】图片空间上没有您的文件夹“wwwroot/User/nobody”。";
+    }
+    void aFailedImportNamesItsCause() {
+        QFETCH(QString, server);
+        QFETCH(QString, userName);
+        QFETCH(QString, usage);
+        const std::string host = server == "down"       ? test::LoopbackHost(test::ClosedPort())
+                                 : server == "refusing" ? refusing_->host()
+                                                        : server_->host();
+        auto w = Window(host, "1000", true, userName);
+        Import(*w);
+        QCOMPARE(Usage(*w), usage);
+        QCOMPARE(List(*w)->count(), 0);
+        QVERIFY(!Button(*w, "Command1")->isEnabled());
+        QVERIFY(!Button(*w, "cmdDel")->isEnabled());
     }
 
     void selectingALineShowsItsCaptionAndItsPixels() {
@@ -224,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(Control<QTextBrowser>(w.get(), "Web")->isVisible());
         QCOMPARE(List(*w)->count(), 2);
         QVERIFY(!Lines(*w).contains(address));
-        QCOMPARE(Usage(*w), QStringLiteral("您的空间共有2个图片，占0M空间，占1000M空间的0%"));
+        QCOMPARE(Usage(*w), QStringLiteral("您的空间共有2个图片，占800K空间，占1000M空间的0.078125%"));
         QVERIFY(QFile::exists(QDir(Folder()).filePath("cap.txt")));
     }
 
@@ -239,15 +308,6 @@ private Q_SLOTS:
         QVERIFY(!Button(*w, "cmdDel")->isEnabled());
         QCOMPARE(Usage(*w), QStringLiteral("您的空间共有0个图片，占0M空间，占1000M空间的0%"));
         QCOMPARE(QDir(Folder()).entryList(QDir::Files), QStringList{"cap.txt"});
-    }
-
-    void aServerThatIsDownShowsAnError() {
-        auto w = Window(test::LoopbackHost(test::ClosedPort()));
-        Import(*w);
-        QCOMPARE(Usage(*w), QStringLiteral("【错误提示】无法读取图片空间，请检查网络连接后重新导入。"));
-        QCOMPARE(List(*w)->count(), 0);
-        QVERIFY(!Button(*w, "Command1")->isEnabled());
-        QVERIFY(!Button(*w, "cmdDel")->isEnabled());
     }
 
     void aRefusedDeletionKeepsTheLine() {

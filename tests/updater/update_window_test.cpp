@@ -19,17 +19,21 @@
 using namespace zamo;
 using test::ReleaseSigner;
 
+Q_DECLARE_METATYPE(zamo::BoxIcon)
+
 namespace {
 
 // Records the boxes instead of showing them.
 class RecordingAsker : public UpdateAsker {
 public:
-    void Inform(QWidget*, const QString& title, const QString& text) override {
+    void Inform(QWidget*, const QString& title, const QString& text, BoxIcon icon) override {
         titles << title;
         texts << text;
+        icons << icon;
     }
     QStringList titles;
     QStringList texts;
+    QList<BoxIcon> icons;
 };
 
 // Bytes that a text-mode transfer would change: both line ends, NUL, every byte value.
@@ -140,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(window->objectName(), "Form1");
         QCOMPARE(window->windowTitle(), "Zamo升级程序");
         QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(window->findChild<QLabel*>("Label1")->text(), "检测到新的版本,现在升级吗?");
+        // The offer names the release it offers.
+        QCOMPARE(window->findChild<QLabel*>("Label1")->text(), "检测到新的版本2.2,现在升级吗?");
         auto* yes = window->findChild<QPushButton*>("Command1");
         auto* no = window->findChild<QPushButton*>("Command2");
         QCOMPARE(yes->text(), "是");
@@ -188,6 +193,11 @@ private Q_SLOTS:
         RecordingAsker asker;
         QVERIFY(OfferNewerRelease(setup, asker) == nullptr);
         QVERIFY(!site.Commands().contains("Zamo_Exe.zip"));
+        // Said aloud, as a warning: a retry cannot mend it.
+        QCOMPARE(asker.texts, QStringList{"无法验证新版本的完整性，未安装。"});
+        QCOMPARE(asker.icons, QList<BoxIcon>{BoxIcon::Warning});
+        QCOMPARE(asker.titles, QStringList{"Zamo升级程序"});
+        QVERIFY(!FilesIn(site.Program()).contains("Zamo_Update.zip"));
     }
 
     void yesPlacesTheVerifiedArchive() {
@@ -211,6 +221,7 @@ private Q_SLOTS:
                  QStringList({"视网络情况，升级可能需要一段时间。为不影响您工作，升级程序将在后台运行。",
                               "升级文件已下载到:" + path + "。\r\n\r\n解压后覆盖相应的旧版本文件即可(需关闭正在运行的Zamo)。"}));
         QCOMPARE(asker.titles, QStringList({"Zamo升级程序", "Zamo升级程序"}));
+        QCOMPARE(asker.icons, QList<BoxIcon>({BoxIcon::Information, BoxIcon::Information}));
         QVERIFY(ReleaseSigner::Read(path.toStdString()) == archive);
         QCOMPARE(FilesIn(site.Program()), QStringList({"Zamo_Update.zip", "conf.ocx", "sys"}));
     }
@@ -234,19 +245,25 @@ private Q_SLOTS:
         QCOMPARE(FilesIn(site.Program()), QStringList({"conf.ocx", "sys"}));
     }
 
-    void aFailedDownloadIsNeverReported_data() {
+    void aFailedDownloadPlacesNothingAndSaysWhy_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("earlierArchive");
-        QTest::newRow("tampered archive") << "tampered" << false;
-        QTest::newRow("longer archive") << "longer" << false;
-        QTest::newRow("shorter archive") << "shorter" << false;
-        QTest::newRow("no archive on the server") << "missing" << false;
-        QTest::newRow("tampered archive beside an earlier one") << "tampered" << true;
-        QTest::newRow("no archive, an earlier one left") << "missing" << true;
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<BoxIcon>("icon");
+        const QString unverified = QStringLiteral("无法验证新版本的完整性，未安装。");
+        const QString failed = QStringLiteral("升级文件下载失败，请稍后再试。");
+        QTest::newRow("tampered archive") << "tampered" << false << unverified << BoxIcon::Warning;
+        QTest::newRow("longer archive") << "longer" << false << unverified << BoxIcon::Warning;
+        QTest::newRow("shorter archive") << "shorter" << false << unverified << BoxIcon::Warning;
+        QTest::newRow("no archive on the server") << "missing" << false << failed << BoxIcon::Information;
+        QTest::newRow("tampered archive beside an earlier one") << "tampered" << true << unverified << BoxIcon::Warning;
+        QTest::newRow("no archive, an earlier one left") << "missing" << true << failed << BoxIcon::Information;
     }
-    void aFailedDownloadIsNeverReported() {
+    void aFailedDownloadPlacesNothingAndSaysWhy() {
         QFETCH(QString, fault);
         QFETCH(bool, earlierArchive);
+        QFETCH(QString, message);
+        QFETCH(BoxIcon, icon);
         Site site;
         QVERIFY(site.ok());
         std::string archive = ArchiveBytes(200000);
@@ -265,7 +282,8 @@ private Q_SLOTS:
         const auto window = OfferNewerRelease(setup, asker);
         QVERIFY(window);
         QTest::mouseClick(window->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        QCOMPARE(asker.texts, QStringList({UpdateInBackgroundText(), UpdateFailedText()}));
+        QCOMPARE(asker.texts, QStringList({UpdateInBackgroundText(), message}));
+        QCOMPARE(asker.icons, QList<BoxIcon>({BoxIcon::Information, icon}));
         if (earlierArchive) {
             QCOMPARE(ReleaseSigner::Read(site.Program("Zamo_Update.zip")), std::string("left by an earlier run"));
             QCOMPARE(FilesIn(site.Program()), QStringList({"Zamo_Update.zip", "conf.ocx", "sys"}));
@@ -287,6 +305,7 @@ private Q_SLOTS:
         UpdateWindow window(setup, *release, asker);
         QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
         QCOMPARE(asker.texts, QStringList({UpdateInBackgroundText(), UpdateFailedText()}));
+        QCOMPARE(asker.icons, QList<BoxIcon>({BoxIcon::Information, BoxIcon::Information}));
         QCOMPARE(FilesIn(site.Program()), QStringList({"conf.ocx"}));
     }
 
