@@ -1,5 +1,7 @@
 #include "batch/error_log.h"
 
+#include "batch/printable_text.h"
+
 namespace zamo {
 
 std::string ErrorLogReason(const EngineError& error) {
@@ -35,7 +37,7 @@ std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::str
 
 std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
-    for (const std::string& line : lines) text += line;
+    for (const std::string& line : lines) text += PrintableLine(line);
     return text + "\r\n";
 }
 

@@ -14,6 +14,7 @@
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
 #include "batch/picture_list_file.h"
+#include "batch/printable_text.h"
 #include "batch/run_plan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
@@ -36,8 +37,13 @@ void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// Messages name files: their control characters are written out.
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "zamo-batch: %s\n", zamo::PrintableText(message).c_str());
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "zamo-batch: %s\n", message.c_str());
+    Complain(message);
     return kExitBadInput;
 }
 
@@ -99,7 +105,7 @@ void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload,
     const std::string uploadedPart = upload ? std::to_string(summary.uploaded) + "张已上传, " : std::string();
     const std::string skippedPart = skipped > 0 ? std::to_string(skipped) + "张已跳过, " : std::string();
     std::fprintf(stderr, "处理完毕: %d张已保存, %s%s%d张失败, 输出文件夹: %s\n", summary.saved, uploadedPart.c_str(),
-                 skippedPart.c_str(), summary.failed, folder.c_str());
+                 skippedPart.c_str(), summary.failed, zamo::PrintableText(folder).c_str());
 }
 
 }  // namespace
@@ -169,10 +175,9 @@ int main(int argc, char** argv) {
     reporter.Finish();
     g_run = nullptr;
 
-    if (summary.unwritableFolder)
-        std::fprintf(stderr, "zamo-batch: 无法写入输出文件夹 %s\n", summary.unwritableFolder->c_str());
+    if (summary.unwritableFolder) Complain("无法写入输出文件夹 " + *summary.unwritableFolder);
     for (const std::optional<EndFile>& file : {summary.errorLog, summary.page})
-        if (file && file->error) std::fprintf(stderr, "zamo-batch: %s\n", file->error->c_str());
+        if (file && file->error) Complain(*file->error);
 
     if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
     return summary.Succeeded() ? kExitOk : kExitSomeFailed;

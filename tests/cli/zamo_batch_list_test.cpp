@@ -1,0 +1,67 @@
+// What zamo-batch makes of the pictures it is given: names holding control
+// characters.
+
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+#include "test_pictures.h"
+
+namespace zamo {
+namespace {
+using test::kGreen;
+using test::Q;
+using test::Ran;
+using test::RunBatch;
+
+// The lines of `text` that start with `start`.
+int LinesStartingWith(const std::string& text, const std::string& start) {
+    std::istringstream in(text);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line.rfind(start, 0) == 0;
+    return count;
+}
+
+// A control character other than the line ends `allowed`, or a C1 control in UTF-8.
+bool HoldsControl(const std::string& text, const std::string& allowed) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 || c == 0x7F) && allowed.find(char(c)) == std::string::npos) return true;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) return true;
+    }
+    return false;
+}
+
+// A picture named to hold a closing line of its own, a tab, a terminal's
+// escape and a C1 control: each output keeps it on its one line.
+TEST(ZamoBatchList, ControlCharactersInNamesForgeNoLines) {
+    test::ScratchDir dir;
+    std::filesystem::create_directory(dir.path() / "in");
+    const std::string forged = "x\n处理完毕: 9张已保存, 0张失败, 输出文件夹: 别处\n\r\t\x1b[2K\xC2\x9b.jpg";
+    const std::string shown = "x\\n处理完毕: 9张已保存, 0张失败, 输出文件夹: 别处\\n\\r\\t\\x1b[2K\\u009b";
+    test::WriteText(dir / ("in/" + forged), "not a picture");
+    test::Solid(40, 30, kGreen).write_to_file((dir / ("in/" + forged + ".png")).c_str());
+    test::WriteText(dir / "job.ini", "[Job]\nsaveErrorLog=1\n");
+
+    const Ran ran = RunBatch("--jobs 1 --job " + Q(dir / "job.ini") + " --out " + Q(dir / "out") + " " + Q(dir / "in"));
+    EXPECT_EQ(ran.exitCode, 1) << ran.output;
+    EXPECT_EQ(LinesStartingWith(ran.output, "处理完毕"), 1) << ran.output;
+    EXPECT_FALSE(HoldsControl(ran.output, "\n")) << ran.output;
+    const std::string in = dir / "in/";
+    EXPECT_NE(ran.output.find(in + shown + ".jpg在显示图片时发生错误:(13)不是可以识别的图片格式。\n"),
+              std::string::npos)
+        << ran.output;
+    EXPECT_NE(ran.output.find("] " + in + shown + ".jpg.png -> " + dir / "out/" + shown + ".jpg.JPG\n"),
+              std::string::npos)
+        << ran.output;
+
+    const std::string log = test::ReadText(dir / "out/ErrorLog.txt");
+    EXPECT_EQ(log, "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n" + in + shown +
+                       ".jpg在显示图片时发生错误:(13)不是可以识别的图片格式。\r\n\r\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / ("out/" + forged + ".JPG"))) << "the file keeps its own name";
+}
+
+}  // namespace
+}  // namespace zamo
