@@ -69,11 +69,12 @@ EndFile WriteEndFile(const std::string& folder, const std::string& name, const s
 
 bool RunSummary::Succeeded() const {
     const auto written = [](const std::optional<EndFile>& file) { return !file || !file->error; };
-    return failed == 0 && !stopped && !unwritableFolder && written(errorLog) && written(page);
+    return failed == 0 && listErrors == 0 && !stopped && !unwritableFolder && written(errorLog) && written(page);
 }
 
 RunPlan::RunPlan(RunRequest request)
     : request_(std::move(request)),
+      listLines_(request_.listErrors),
       outputs_(OutputJobs(request_.job)),
       list_(PlanList(request_, outputs_)),
       workers_(request_.workers > 0 ? request_.workers : Cores()),
@@ -91,6 +92,7 @@ bool RunPlan::Succeeded(const PictureOutcome& outcome) const {
 RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
+    summary.listErrors = int(request_.listErrors.size());
     summary.unwritableFolder = MakeOutputFolders(outputs_);
     if (summary.unwritableFolder) {
         summary.stopped = summary.total > 0;
@@ -118,7 +120,7 @@ RunSummary RunPlan::Run(RunObserver& observer) {
         summary.failed += o.processed && !Succeeded(o);
         summary.stopped = summary.stopped || !o.processed;
     }
-    summary.hadErrors = run_.HadErrors();
+    summary.hadErrors = run_.HadErrors() || summary.listErrors > 0;
     // A folder that takes no file takes no log or page either.
     if (!summary.unwritableFolder) WriteEndFiles(summary);
     return summary;
@@ -126,9 +128,12 @@ RunSummary RunPlan::Run(RunObserver& observer) {
 
 void RunPlan::WriteEndFiles(RunSummary& summary) const {
     const std::string& folder = request_.job.outputFolder;
-    if (summary.hadErrors && request_.job.saveErrorLog)
+    if (summary.hadErrors && request_.job.saveErrorLog) {
+        std::vector<std::string> lines = listLines_;
+        for (std::string& line : run_.ErrorLines()) lines.push_back(std::move(line));
         summary.errorLog =
-            WriteEndFile(folder, ShardReportName(kErrorLogFileName, request_.shard), ErrorLogText(run_.ErrorLines()));
+            WriteEndFile(folder, ShardReportName(kErrorLogFileName, request_.shard), ErrorLogText(lines));
+    }
     if (request_.upload)
         summary.page = WriteEndFile(folder, ShardReportName(kUploadPageFileName, request_.shard),
                                     UploadPageText(run_.PageEntries(), request_.notes, request_.page));

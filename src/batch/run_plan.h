@@ -23,6 +23,9 @@ namespace zamo {
 struct RunRequest {
     JobSettings job;                    // its outputFolder is where the files go
     std::vector<std::string> pictures;  // the whole list, in order
+    // Error-log lines, each ending in CR LF, about what could not go into the
+    // list (PictureArguments::errorLines).
+    std::vector<std::string> listErrors;
     std::optional<Shard> shard;         // this run's share of the list; none: all of it
     bool skipExisting = false;          // leave pictures whose outputs are newer than picture and job file
     std::string jobFile;                // the job file those outputs must also be newer than; may be empty
@@ -67,6 +70,7 @@ struct RunSummary {
     int saved = 0;  // pictures with every output saved
     int uploaded = 0;
     int failed = 0;        // pictures tried that did not succeed
+    int listErrors = 0;    // entries that could not go into the list
     bool stopped = false;  // the run ended before trying every picture
     bool hadErrors = false;
     // The folder that takes no file at all; the run stopped there.
@@ -88,6 +92,9 @@ public:
     // run already made; the run leaves them.
     const std::vector<PlannedPicture>& skipped() const { return list_.skipped; }
     const std::string& outputFolder() const { return request_.job.outputFolder; }
+    // The lines about the list itself, each ending in CR LF, known before any
+    // picture is made; they head the error log.
+    const std::vector<std::string>& listLines() const { return listLines_; }
 
     // Makes the output folders, the pictures and the end files; blocks until
     // the run is over. Runs once.
@@ -109,6 +116,7 @@ private:
     void WriteEndFiles(RunSummary& summary) const;
 
     RunRequest request_;
+    std::vector<std::string> listLines_;
     std::vector<OutputJob> outputs_;
     List list_;
     int workers_;

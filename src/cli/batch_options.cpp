@@ -1,13 +1,8 @@
 #include "cli/batch_options.h"
 
 #include <charconv>
-#include <filesystem>
-
-#include "engine/picture_name.h"
 
 namespace zamo {
-namespace fs = std::filesystem;
-
 namespace {
 constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 }  // namespace
@@ -91,19 +86,6 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
     if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
         return "没有指定要处理的图片";
     return std::nullopt;
-}
-
-std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths) {
-    std::vector<std::string> list;
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (!fs::is_directory(path, ec)) {
-            list.push_back(path);
-            continue;
-        }
-        for (const std::string& name : FolderPictureNames(path)) list.push_back((fs::path(path) / name).string());
-    }
-    return list;
 }
 
 }  // namespace zamo

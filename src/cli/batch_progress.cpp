@@ -12,12 +12,7 @@ BatchProgressPrinter::BatchProgressPrinter(std::FILE* out, bool terminal, bool q
 void BatchProgressPrinter::Report(const RunProgress& p) {
     const std::string source = PrintableText(p.picture->source);
     // Error lines always go out, progress only when asked for.
-    for (const std::string& line : p.outcome->errorLines) {
-        if (barShown_) std::fputc('\n', out_);
-        barShown_ = false;
-        std::fputs(PrintableText(std::string_view(line).substr(0, line.size() - 2)).c_str(), out_);  // without CR LF
-        std::fputc('\n', out_);
-    }
+    for (const std::string& line : p.outcome->errorLines) ErrorLine(line);
     if (quiet_) return;
     if (terminal_) {
         constexpr int kWidth = 30;
@@ -33,6 +28,14 @@ void BatchProgressPrinter::Report(const RunProgress& p) {
     } else {
         std::fprintf(out_, "[%d/%d] %s 失败\n", p.done, p.total, source.c_str());
     }
+    std::fflush(out_);
+}
+
+void BatchProgressPrinter::ErrorLine(const std::string& line) {
+    if (barShown_) std::fputc('\n', out_);
+    barShown_ = false;
+    std::fputs(PrintableText(std::string_view(line).substr(0, line.size() - 2)).c_str(), out_);  // without CR LF
+    std::fputc('\n', out_);
     std::fflush(out_);
 }
 

@@ -13,6 +13,7 @@
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/picture_arguments.h"
 #include "batch/picture_list_file.h"
 #include "batch/printable_text.h"
 #include "batch/run_plan.h"
@@ -90,6 +91,9 @@ public:
                    p.succeeded ? zamo::PictureStatus::Saved : zamo::PictureStatus::Failed, ErrorText(o.errorLines),
                    o.milliseconds});
     }
+    void ListLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) printer_.ErrorLine(line);
+    }
     void Finish() { printer_.Finish(); }
 
 private:
@@ -148,7 +152,9 @@ int main(int argc, char** argv) {
         request.job.outputFolder = options.outDir;
     else if (request.job.outputFolder.empty())
         request.job.outputFolder = "zp";
-    request.pictures = ExpandPictureList(arguments);
+    PictureArguments expanded = ExpandPictureArguments(arguments);
+    request.pictures = std::move(expanded.pictures);
+    request.listErrors = std::move(expanded.errorLines);
     request.shard = options.shard;
     request.skipExisting = options.skipExisting;
     request.jobFile = options.jobFile;
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
     Reporter reporter(options);
+    reporter.ListLines(run.listLines());
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();
     g_run = nullptr;

@@ -48,6 +48,9 @@ std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink = 1);
 // target size for the final, high-quality resize.
 int JpegShrinkFor(double shrinkNeeded);
 
+// The error of a picture that is not there or is no file that can be read.
+EngineError MissingPictureError();
+
 // Maps an exception of the image library to the engine's error.
 EngineError DecodeError();
 

@@ -1,16 +1,18 @@
 // What zamo-batch makes of the pictures it is given: names holding control
-// characters.
+// characters, folder entries that are no pictures to read.
 
 #include <filesystem>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "read_only_folders.h"
 #include "run_program.h"
 #include "test_pictures.h"
 
 namespace zamo {
 namespace {
+namespace fs = std::filesystem;
 using test::kGreen;
 using test::Q;
 using test::Ran;
@@ -61,6 +63,47 @@ TEST(ZamoBatchList, ControlCharactersInNamesForgeNoLines) {
     EXPECT_EQ(log, "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n" + in + shown +
                        ".jpg在显示图片时发生错误:(13)不是可以识别的图片格式。\r\n\r\n");
     EXPECT_TRUE(std::filesystem::exists(dir / ("out/" + forged + ".JPG"))) << "the file keeps its own name";
+}
+
+// A folder's links to nothing or in a loop, its folder named as a picture, its
+// closed picture and a folder that cannot be listed each get their error line,
+// in the wording a missing picture gets, and the run makes the rest.
+TEST(ZamoBatchList, FolderEntriesThatCannotBeReadGetErrorLines) {
+    test::ScratchDir dir;
+    fs::create_directories(dir.path() / "in/x.jpg");
+    fs::create_directories(dir.path() / "locked");
+    test::Solid(40, 30, kGreen).write_to_file((dir / "in/a.png").c_str());
+    test::Solid(40, 30, kGreen).write_to_file((dir / "in/closed.jpg").c_str());
+    test::Solid(40, 30, kGreen).write_to_file((dir / "locked/c.png").c_str());
+    fs::create_symlink(dir / "nowhere.png", dir / "in/dangling.png");
+    fs::create_symlink("loop.gif", dir / "in/loop.gif");
+    fs::permissions(dir / "in/closed.jpg", fs::perms::none);
+    fs::permissions(dir / "locked", fs::perms::none);
+    test::WriteText(dir / "job.ini", "[Job]\nsaveErrorLog=1\n");
+    const std::string program = test::WithoutReadingClosedFiles(ZAMO_BATCH_PATH);
+    ASSERT_NE(test::RunProgram(test::WithoutReadingClosedFiles("cat"), Q(dir / "in/closed.jpg")).exitCode, 0)
+        << "a closed file must be closed to the run";
+
+    const Ran ran = test::RunProgram(program, "--jobs 1 --job " + Q(dir / "job.ini") + " --out " + Q(dir / "out") +
+                                                  " " + Q(dir / "in") + " " + Q(dir / "locked"));
+    fs::permissions(dir / "in/closed.jpg", fs::perms::owner_all);
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_EQ(ran.exitCode, 1) << ran.output;
+    const std::string missing = "在显示图片时发生错误:(10)文件不存在或无法打开。";
+    const std::vector<std::string> lines = {
+        dir / "in/dangling.png" + missing, dir / "in/loop.gif" + missing, dir / "in/x.jpg" + missing,
+        dir / "locked" + "在显示图片时发生错误:(10)无法列出文件夹中的文件。", dir / "in/closed.jpg" + missing};
+    std::string log = "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n";
+    for (const std::string& line : lines) {
+        EXPECT_NE(ran.output.find(line + "\n"), std::string::npos) << line << "\n" << ran.output;
+        log += line + "\r\n";
+    }
+    EXPECT_EQ(test::ReadText(dir / "out/ErrorLog.txt"), log + "\r\n");
+    EXPECT_EQ(test::FilesIn(dir / "out"), (std::vector<std::string>{"ErrorLog.txt", "a.JPG"}));
+
+    // The same entry named as an argument has the same line.
+    const Ran named = test::RunProgram(program, "--quiet --out " + Q(dir / "out2") + " " + Q(dir / "in/dangling.png"));
+    EXPECT_EQ(named.output, dir / "in/dangling.png" + missing + "\n");
 }
 
 }  // namespace
