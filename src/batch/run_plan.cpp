@@ -8,6 +8,7 @@
 
 #include "batch/error_log.h"
 #include "batch/output_folders.h"
+#include "batch/repeated_pictures.h"
 #include "batch/report_file.h"
 #include "batch/skip_existing.h"
 #include "engine/engine_runtime.h"
@@ -19,8 +20,9 @@ namespace {
 int Cores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 // This run's share of the list, less the pictures an earlier run already
-// made. Pictures sharing an output are all made again when any of them is
-// newer than it, so the file is still the later picture's.
+// made and the repeats of a picture listed before with the same outputs.
+// Pictures sharing an output are all made again when any of them is newer
+// than it, so the file is still the later picture's.
 RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& outputs) {
     const std::vector<std::string>& list = request.pictures;
     std::vector<PlannedPicture> all(list.size());
@@ -33,7 +35,10 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
             joined[position] += all[position].outputs.back() + '\n';
         }
     }
-    const std::vector<int> share = ShardPositions(joined, request.shard.value_or(Shard{}));
+    const RepeatedPictures repeats = FindRepeatedPictures(list, joined);
+    std::vector<int> share;
+    for (int position : ShardPositions(joined, request.shard.value_or(Shard{})))
+        if (!repeats.repeat[position]) share.push_back(position);
     std::map<std::string, bool> current;
     if (request.skipExisting) {
         for (int position : share) {
@@ -44,8 +49,11 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
         }
     }
     RunPlan::List planned;
-    for (int position : share)
+    for (int position : share) {
+        if (const auto times = repeats.timesListed.find(position); times != repeats.timesListed.end())
+            planned.notes.push_back(RepeatedPictureLine(list[position], times->second));
         (current[joined[position]] ? planned.skipped : planned.make).push_back(std::move(all[position]));
+    }
     return planned;
 }
 
@@ -81,7 +89,9 @@ RunPlan::RunPlan(RunRequest request)
       // The workers share the cores: more threads per picture would only compete.
       threadsPerPicture_(std::max(1, Cores() / workers_)),
       run_(request_.job, SourcesOf(list_.make), workers_, request_.upload, request_.memoryBytes,
-           PositionsOf(list_.make)) {}
+           PositionsOf(list_.make)) {
+    listLines_.insert(listLines_.end(), list_.notes.begin(), list_.notes.end());
+}
 
 void RunPlan::RequestStop() { run_.RequestStop(); }
 

@@ -93,7 +93,8 @@ public:
     const std::vector<PlannedPicture>& skipped() const { return list_.skipped; }
     const std::string& outputFolder() const { return request_.job.outputFolder; }
     // The lines about the list itself, each ending in CR LF, known before any
-    // picture is made; they head the error log.
+    // picture is made: the request's list errors, then the notes on pictures
+    // listed more than once (which alone are no error). They head the error log.
     const std::vector<std::string>& listLines() const { return listLines_; }
 
     // Makes the output folders, the pictures and the end files; blocks until
@@ -102,10 +103,12 @@ public:
     // May be called from any thread, also while Run is working.
     void RequestStop();
 
-    // The share of the list: the pictures to make and those to leave.
+    // The share of the list: the pictures to make and those to leave, and
+    // the notes on pictures listed more than once and made once.
     struct List {
         std::vector<PlannedPicture> make;
         std::vector<PlannedPicture> skipped;
+        std::vector<std::string> notes;
     };
 
 private:

@@ -1,5 +1,6 @@
 // What zamo-batch makes of the pictures it is given: names holding control
-// characters, folder entries that are no pictures to read.
+// characters, folder entries that are no pictures to read, pictures listed
+// many times.
 
 #include <filesystem>
 #include <sstream>
@@ -104,6 +105,39 @@ TEST(ZamoBatchList, FolderEntriesThatCannotBeReadGetErrorLines) {
     // The same entry named as an argument has the same line.
     const Ran named = test::RunProgram(program, "--quiet --out " + Q(dir / "out2") + " " + Q(dir / "in/dangling.png"));
     EXPECT_EQ(named.output, dir / "in/dangling.png" + missing + "\n");
+}
+
+// A picture listed again under any spelling is made once, with a note naming
+// it and how often it was listed, unless renaming gives each listing a file
+// of its own.
+TEST(ZamoBatchList, APictureListedManyTimesIsMadeOnce) {
+    test::ScratchDir dir;
+    fs::create_directory(dir.path() / "in");
+    test::Solid(40, 30, kGreen).write_to_file((dir / "in/a.png").c_str());
+    test::Solid(30, 40, test::kRed).write_to_file((dir / "in/b.png").c_str());
+    fs::create_symlink(dir / "in", dir / "also");
+    std::string list;
+    for (int i = 0; i < 10000; ++i) list += dir / "in/a.png\n" + dir / "in/b.png\n";
+    list += dir / "also/../in/./a.png\n" + "in/b.png\n";
+    test::WriteText(dir / "list.txt", list);
+
+    const Ran ran = test::RunCommand("cd " + Q(dir.path()) + " && " + ZAMO_BATCH_PATH + " --jobs 2 --files-from " +
+                                     Q(dir / "list.txt") + " --out " + Q(dir / "out") + " 2>&1");
+    ASSERT_EQ(ran.exitCode, 0) << ran.output.substr(0, 2000);
+    EXPECT_EQ(test::FilesIn(dir / "out"), (std::vector<std::string>{"a.JPG", "b.JPG"}));
+    EXPECT_EQ(LinesStartingWith(ran.output, "["), 2) << ran.output.substr(0, 2000);
+    EXPECT_NE(ran.output.find("处理完毕: 2张已保存, 0张失败"), std::string::npos) << ran.output.substr(0, 2000);
+    EXPECT_NE(ran.output.find(dir / "in/a.png" + "在列表中出现了10001次,只处理一次。\n"), std::string::npos)
+        << ran.output.substr(0, 2000);
+    EXPECT_NE(ran.output.find(dir / "in/b.png" + "在列表中出现了10001次,只处理一次。\n"), std::string::npos)
+        << ran.output.substr(0, 2000);
+
+    test::WriteText(dir / "job.ini", "[Job]\nrename=1\nrenamePrefix=n_\ndigits=1\n");
+    const Ran renamed = RunBatch("--job " + Q(dir / "job.ini") + " --out " + Q(dir / "renamed") + " " +
+                                 Q(dir / "in/a.png") + " " + Q(dir / "in/b.png") + " " + Q(dir / "in/a.png"));
+    ASSERT_EQ(renamed.exitCode, 0) << renamed.output;
+    EXPECT_EQ(test::FilesIn(dir / "renamed"), (std::vector<std::string>{"n_0.JPG", "n_1.JPG", "n_2.JPG"}));
+    EXPECT_EQ(renamed.output.find("在列表中出现了"), std::string::npos) << renamed.output;
 }
 
 }  // namespace
