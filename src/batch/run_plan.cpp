@@ -77,7 +77,8 @@ EndFile WriteEndFile(const std::string& folder, const std::string& name, const s
 
 bool RunSummary::Succeeded() const {
     const auto written = [](const std::optional<EndFile>& file) { return !file || !file->error; };
-    return failed == 0 && listErrors == 0 && !stopped && !unwritableFolder && written(errorLog) && written(page);
+    return failed == 0 && listErrors == 0 && !stopped && !refused && !unwritableFolder && written(errorLog) &&
+           written(page);
 }
 
 RunPlan::RunPlan(RunRequest request)
@@ -103,6 +104,12 @@ RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
     summary.listErrors = int(request_.listErrors.size());
+    // Refused before anything is written, the output folders included.
+    summary.refused = run_.LayersRefusal();
+    if (summary.refused) {
+        summary.stopped = summary.total > 0;
+        return summary;
+    }
     summary.unwritableFolder = MakeOutputFolders(outputs_);
     if (summary.unwritableFolder) {
         summary.stopped = summary.total > 0;

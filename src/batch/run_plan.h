@@ -73,6 +73,9 @@ struct RunSummary {
     int listErrors = 0;    // entries that could not go into the list
     bool stopped = false;  // the run ended before trying every picture
     bool hadErrors = false;
+    // Why the run made nothing at all: the job's border and watermark
+    // pictures need more memory than the budget.
+    std::optional<std::string> refused;
     // The folder that takes no file at all; the run stopped there.
     std::optional<std::string> unwritableFolder;
     std::optional<EndFile> errorLog;  // when the run had errors and the job keeps a log

@@ -14,7 +14,8 @@ const char* const kBatchUsage =
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
     "  --memory MB  同时处理的图片共用的内存上限(MB),默认为本机可用内存的一半;\n"
-    "               需要更多内存的图片等待其他图片完成,超过上限的图片记为错误\n"
+    "               需要更多内存的图片等待其他图片完成,超过上限的图片记为错误;\n"
+    "               边框和水印图片在整个处理过程中占用内存,超过上限时不处理任何图片\n"
     "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
     "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
@@ -25,7 +26,7 @@ const char* const kBatchUsage =
     "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
-    "        2 命令行或任务文件有误\n";
+    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {

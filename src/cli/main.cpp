@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();
     g_run = nullptr;
+    if (summary.refused) return Fail(*summary.refused);
 
     if (summary.unwritableFolder) Complain("无法写入输出文件夹 " + *summary.unwritableFolder);
     for (const std::optional<EndFile>& file : {summary.errorLog, summary.page})
