@@ -64,6 +64,14 @@ TEST(ZamoBatchList, ControlCharactersInNamesForgeNoLines) {
     EXPECT_EQ(log, "在本次操作过程中产生下列错误,敬请检查相关图片:\r\n" + in + shown +
                        ".jpg在显示图片时发生错误:(13)不是可以识别的图片格式。\r\n\r\n");
     EXPECT_TRUE(std::filesystem::exists(dir / ("out/" + forged + ".JPG"))) << "the file keeps its own name";
+
+    // JSON lines escape the name as JSON does, and never twice.
+    const Ran json = RunBatch("--json --jobs 1 --out " + Q(dir / "json") + " " + Q(dir / ("in/" + forged)));
+    EXPECT_NE(json.output.find("\"source\":\"" + in +
+                               "x\\n处理完毕: 9张已保存, 0张失败, 输出文件夹: 别处\\n\\r\\t\\u001b[2K"),
+              std::string::npos)
+        << json.output;
+    EXPECT_NE(json.output.find("\"error\":\"" + in + "x\\n处理完毕"), std::string::npos) << json.output;
 }
 
 // A folder's links to nothing or in a loop, its folder named as a picture, its
