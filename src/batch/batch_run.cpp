@@ -70,6 +70,7 @@ BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int worker
       upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
       outcomes_(sources_.size()) {
     for (const OutputJob& output : jobs_) outputSettings_.push_back(&output.job);
+    layers_ = LayerPictures(outputSettings_);
     for (int i = 0; i < int(sources_.size()); ++i) {
         PictureOutcome& outcome = outcomes_[i];
         outcome.position = i < int(positions.size()) ? positions[i] : i;
@@ -117,11 +118,12 @@ void BatchRun::MakeAndSave(int index, PictureMaker& maker) {
     const std::uint64_t need = plan.value();
     const std::optional<MemoryBudget::Reservation> memory = memory_.Reserve(need);
     if (!memory) {
-        const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + kMegabyte - 1) / kMegabyte); };
+        const auto megabytes = [](std::uint64_t bytes) { return std::to_string(WholeMegabytes(bytes)); };
+        const std::uint64_t layers = memory_.total() - memory_.available();
         outcome.errorLines.push_back(ErrorLogLine(
             source, {FailedStep::Draw, kOutOfMemory,
-                     "处理这张图片需要约" + megabytes(need) + "MB内存,超过了内存上限" +
-                         megabytes(memory_.total()) + "MB"}));
+                     "处理这张图片需要约" + megabytes(need) + "MB内存,超过了内存上限" + megabytes(memory_.total()) +
+                         "MB" + (layers > 0 ? "(边框和水印图片占用" + megabytes(layers) + "MB)" : "")}));
         return;
     }
     const Result<DecodedPicture> decoded = maker.Decode(source);
@@ -151,7 +153,27 @@ bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedPicture& p
     return false;
 }
 
+std::optional<std::string> BatchRun::LayersRefusal() const {
+    const auto over = [&](const std::string& what, std::uint64_t bytes) {
+        return what + "需要约" + std::to_string(WholeMegabytes(bytes)) + "MB内存,超过了内存上限" +
+               std::to_string(WholeMegabytes(memory_.total())) + "MB";
+    };
+    std::uint64_t all = 0;
+    for (const LayerPicture& layer : layers_) {
+        const std::string kind = layer.step == FailedStep::Border ? "边框图片" : "水印图片";
+        if (layer.bytes > memory_.total()) return over(kind + layer.path, layer.bytes);
+        all += layer.bytes;
+    }
+    if (all > memory_.total()) return over("边框和水印图片共", all);
+    return std::nullopt;
+}
+
 void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
+    // The layers stay decoded from the first picture to the end of the run.
+    std::uint64_t layerBytes = 0;
+    for (const LayerPicture& layer : layers_) layerBytes += layer.bytes;
+    const std::optional<MemoryBudget::Reservation> layers = memory_.Withhold(layerBytes);
+    if (!layers) return;
     // Killed runs leave their temporary files behind; nobody else removes them.
     // The caller makes the output folders (MakeOutputFolders).
     for (const OutputJob& output : jobs_) RemoveDeadTemporaries(output.job.outputFolder);
@@ -167,7 +189,7 @@ void BatchRun::Run(const std::function<void(const BatchProgress&)>& onPicture) {
     const int total = int(sources_.size());
 
     auto work = [&] {
-        PictureMaker maker(outputSettings_);
+        PictureMaker maker(outputSettings_, &sharedLayers_);
         for (;;) {
             if (stop_) return;
             const std::size_t c = nextChain++;

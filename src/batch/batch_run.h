@@ -19,6 +19,7 @@
 #include "batch/upload_gate.h"
 #include "batch/upload_page.h"
 #include "engine/job_settings.h"
+#include "engine/layer_pictures.h"
 #include "engine/picture_maker.h"
 #include "net/ftp_account.h"
 #include "net/ftp_transfer.h"
@@ -74,7 +75,12 @@ public:
              std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0,
              std::vector<int> positions = {});
 
+    // Why the run cannot start: its border and watermark pictures, held for
+    // the whole run, need more than the memory budget. Nothing when they fit.
+    std::optional<std::string> LayersRefusal() const;
+
     // Processes the list; blocks until every picture is done or the run stopped.
+    // Makes nothing when LayersRefusal() says why.
     // `onPicture` is called once per finished picture, from the workers, one call
     // at a time.
     void Run(const std::function<void(const BatchProgress&)>& onPicture = {});
@@ -110,6 +116,8 @@ private:
     MemoryBudget memory_;
     UploadGate uploadGate_;
     std::vector<PictureOutcome> outcomes_;
+    std::vector<LayerPicture> layers_;
+    SharedLayers sharedLayers_;   // decoded once, for every worker
     std::set<FileId> sourceIds_;  // the list's files, which no output may replace
     std::atomic<bool> stop_{false};
 };

@@ -1,5 +1,7 @@
 #include "batch/error_log.h"
 
+#include "batch/printable_text.h"
+
 namespace zamo {
 
 std::string ErrorLogReason(const EngineError& error) {
@@ -33,9 +35,13 @@ std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::str
     return sourcePath + "未尝试上传:" + reason + "。\r\n";
 }
 
+std::string RepeatedPictureLine(const std::string& sourcePath, int times) {
+    return sourcePath + "在列表中出现了" + std::to_string(times) + "次,只处理一次。\r\n";
+}
+
 std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
-    for (const std::string& line : lines) text += line;
+    for (const std::string& line : lines) text += PrintableLine(line);
     return text + "\r\n";
 }
 

@@ -25,7 +25,11 @@ std::string UploadErrorLine(const std::string& sourcePath, const UploadResult& r
 // The log line of a saved picture whose upload was not tried, and why.
 std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::string& reason);
 
-// The whole log: the header, the lines, and the closing empty line.
+// The note on a picture listed `times` times and made once, ending in CR LF.
+std::string RepeatedPictureLine(const std::string& sourcePath, int times);
+
+// The whole log: the header, the lines (control characters in them written
+// out, PrintableLine), and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);
 
 }  // namespace zamo

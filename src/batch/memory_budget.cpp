@@ -10,23 +10,23 @@ namespace zamo {
 MemoryBudget::MemoryBudget(std::uint64_t bytes) : total_(bytes) {}
 
 MemoryBudget::Reservation::Reservation(Reservation&& other) noexcept
-    : budget_(other.budget_), bytes_(other.bytes_) {
+    : budget_(other.budget_), bytes_(other.bytes_), withheld_(other.withheld_) {
     other.budget_ = nullptr;
 }
 
 MemoryBudget::Reservation::~Reservation() {
-    if (budget_) budget_->Release(bytes_);
+    if (budget_) budget_->Release(bytes_, withheld_);
 }
 
 std::optional<MemoryBudget::Reservation> MemoryBudget::Reserve(std::uint64_t bytes) {
-    if (bytes > total_) return std::nullopt;
     std::unique_lock lock(mutex_);
+    if (bytes > total_ - withheld_) return std::nullopt;
     const std::uint64_t ticket = nextTicket_++;
     changed_.wait(lock, [&] { return serving_ == ticket && used_ + bytes <= total_; });
     used_ += bytes;
     ++serving_;
     changed_.notify_all();
-    return Reservation(this, bytes);
+    return Reservation(this, bytes, false);
 }
 
 std::optional<MemoryBudget::Reservation> MemoryBudget::TryReserve(std::uint64_t bytes) {
@@ -35,12 +35,26 @@ std::optional<MemoryBudget::Reservation> MemoryBudget::TryReserve(std::uint64_t 
     used_ += bytes;
     ++nextTicket_;
     ++serving_;
-    return Reservation(this, bytes);
+    return Reservation(this, bytes, false);
 }
 
-void MemoryBudget::Release(std::uint64_t bytes) {
+std::optional<MemoryBudget::Reservation> MemoryBudget::Withhold(std::uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (used_ + bytes > total_) return std::nullopt;
+    used_ += bytes;
+    withheld_ += bytes;
+    return Reservation(this, bytes, true);
+}
+
+std::uint64_t MemoryBudget::available() const {
+    std::lock_guard lock(mutex_);
+    return total_ - withheld_;
+}
+
+void MemoryBudget::Release(std::uint64_t bytes, bool withheld) {
     std::lock_guard lock(mutex_);
     used_ -= bytes;
+    if (withheld) withheld_ -= bytes;
     changed_.notify_all();
 }
 

@@ -8,6 +8,8 @@
 
 #include "batch/error_log.h"
 #include "batch/output_folders.h"
+#include "batch/printable_text.h"
+#include "batch/repeated_pictures.h"
 #include "batch/report_file.h"
 #include "batch/skip_existing.h"
 #include "engine/engine_runtime.h"
@@ -19,8 +21,9 @@ namespace {
 int Cores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 
 // This run's share of the list, less the pictures an earlier run already
-// made. Pictures sharing an output are all made again when any of them is
-// newer than it, so the file is still the later picture's.
+// made and the repeats of a picture listed before with the same outputs.
+// Pictures sharing an output are all made again when any of them is newer
+// than it, so the file is still the later picture's.
 RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& outputs) {
     const std::vector<std::string>& list = request.pictures;
     std::vector<PlannedPicture> all(list.size());
@@ -33,7 +36,10 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
             joined[position] += all[position].outputs.back() + '\n';
         }
     }
-    const std::vector<int> share = ShardPositions(joined, request.shard.value_or(Shard{}));
+    const RepeatedPictures repeats = FindRepeatedPictures(list, joined);
+    std::vector<int> share;
+    for (int position : ShardPositions(joined, request.shard.value_or(Shard{})))
+        if (!repeats.repeat[position]) share.push_back(position);
     std::map<std::string, bool> current;
     if (request.skipExisting) {
         for (int position : share) {
@@ -44,8 +50,11 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
         }
     }
     RunPlan::List planned;
-    for (int position : share)
+    for (int position : share) {
+        if (const auto times = repeats.timesListed.find(position); times != repeats.timesListed.end())
+            planned.notes.push_back(RepeatedPictureLine(list[position], times->second));
         (current[joined[position]] ? planned.skipped : planned.make).push_back(std::move(all[position]));
+    }
     return planned;
 }
 
@@ -69,18 +78,22 @@ EndFile WriteEndFile(const std::string& folder, const std::string& name, const s
 
 bool RunSummary::Succeeded() const {
     const auto written = [](const std::optional<EndFile>& file) { return !file || !file->error; };
-    return failed == 0 && !stopped && !unwritableFolder && written(errorLog) && written(page);
+    return failed == 0 && listErrors == 0 && !stopped && !refused && !unwritableFolder && written(errorLog) &&
+           written(page);
 }
 
 RunPlan::RunPlan(RunRequest request)
     : request_(std::move(request)),
+      listLines_(request_.listErrors),
       outputs_(OutputJobs(request_.job)),
       list_(PlanList(request_, outputs_)),
       workers_(request_.workers > 0 ? request_.workers : Cores()),
       // The workers share the cores: more threads per picture would only compete.
       threadsPerPicture_(std::max(1, Cores() / workers_)),
       run_(request_.job, SourcesOf(list_.make), workers_, request_.upload, request_.memoryBytes,
-           PositionsOf(list_.make)) {}
+           PositionsOf(list_.make)) {
+    listLines_.insert(listLines_.end(), list_.notes.begin(), list_.notes.end());
+}
 
 void RunPlan::RequestStop() { run_.RequestStop(); }
 
@@ -92,6 +105,13 @@ RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
     summary.files = summary.total * int(outputs_.size());
+    summary.listErrors = int(request_.listErrors.size());
+    // Refused before anything is written, the output folders included.
+    summary.refused = run_.LayersRefusal();
+    if (summary.refused) {
+        summary.stopped = summary.total > 0;
+        return summary;
+    }
     summary.unwritableFolder = MakeOutputFolders(outputs_);
     if (summary.unwritableFolder) {
         summary.stopped = summary.total > 0;
@@ -120,10 +140,12 @@ RunSummary RunPlan::Run(RunObserver& observer) {
         summary.stopped = summary.stopped || !o.processed;
     }
     summary.filesSaved = run_.SavedFiles();
-    summary.hadErrors = run_.HadErrors();
-    for (std::string line : run_.ErrorLines()) {
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        summary.problems.push_back(std::move(line));
+    summary.hadErrors = run_.HadErrors() || summary.listErrors > 0;
+    for (const std::vector<std::string>& lines : {listLines_, run_.ErrorLines()}) {
+        for (std::string_view line : lines) {
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+            summary.problems.push_back(PrintableText(line));
+        }
     }
     // A folder that takes no file takes no log or page either.
     if (!summary.unwritableFolder) WriteEndFiles(summary);
@@ -132,9 +154,12 @@ RunSummary RunPlan::Run(RunObserver& observer) {
 
 void RunPlan::WriteEndFiles(RunSummary& summary) const {
     const std::string& folder = request_.job.outputFolder;
-    if (summary.hadErrors && request_.job.saveErrorLog)
+    if (summary.hadErrors && request_.job.saveErrorLog) {
+        std::vector<std::string> lines = listLines_;
+        for (std::string& line : run_.ErrorLines()) lines.push_back(std::move(line));
         summary.errorLog =
-            WriteEndFile(folder, ShardReportName(kErrorLogFileName, request_.shard), ErrorLogText(run_.ErrorLines()));
+            WriteEndFile(folder, ShardReportName(kErrorLogFileName, request_.shard), ErrorLogText(lines));
+    }
     if (request_.upload)
         summary.page = WriteEndFile(folder, ShardReportName(kUploadPageFileName, request_.shard),
                                     UploadPageText(run_.PageEntries(), request_.notes, request_.page));

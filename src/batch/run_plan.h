@@ -23,6 +23,9 @@ namespace zamo {
 struct RunRequest {
     JobSettings job;                    // its outputFolder is where the files go
     std::vector<std::string> pictures;  // the whole list, in order
+    // Error-log lines, each ending in CR LF, about what could not go into the
+    // list (PictureArguments::errorLines).
+    std::vector<std::string> listErrors;
     std::optional<Shard> shard;         // this run's share of the list; none: all of it
     bool skipExisting = false;          // leave pictures whose outputs are newer than picture and job file
     std::string jobFile;                // the job file those outputs must also be newer than; may be empty
@@ -70,10 +73,14 @@ struct RunSummary {
     int files = 0;         // output files the run was to make: a file per picture and target
     int filesSaved = 0;
     // Why each picture or file that went wrong did: the error log's lines,
-    // whether or not the job keeps a log.
+    // printable, whether or not the job keeps a log.
     std::vector<std::string> problems;
+    int listErrors = 0;    // entries that could not go into the list
     bool stopped = false;  // the run ended before trying every picture
     bool hadErrors = false;
+    // Why the run made nothing at all: the job's border and watermark
+    // pictures need more memory than the budget.
+    std::optional<std::string> refused;
     // The folder that takes no file at all; the run stopped there.
     std::optional<std::string> unwritableFolder;
     std::optional<EndFile> errorLog;  // when the run had errors and the job keeps a log
@@ -93,6 +100,10 @@ public:
     // run already made; the run leaves them.
     const std::vector<PlannedPicture>& skipped() const { return list_.skipped; }
     const std::string& outputFolder() const { return request_.job.outputFolder; }
+    // The lines about the list itself, each ending in CR LF, known before any
+    // picture is made: the request's list errors, then the notes on pictures
+    // listed more than once (which alone are no error). They head the error log.
+    const std::vector<std::string>& listLines() const { return listLines_; }
 
     // Makes the output folders, the pictures and the end files; blocks until
     // the run is over. Runs once.
@@ -100,10 +111,12 @@ public:
     // May be called from any thread, also while Run is working.
     void RequestStop();
 
-    // The share of the list: the pictures to make and those to leave.
+    // The share of the list: the pictures to make and those to leave, and
+    // the notes on pictures listed more than once and made once.
     struct List {
         std::vector<PlannedPicture> make;
         std::vector<PlannedPicture> skipped;
+        std::vector<std::string> notes;
     };
 
 private:
@@ -114,6 +127,7 @@ private:
     void WriteEndFiles(RunSummary& summary) const;
 
     RunRequest request_;
+    std::vector<std::string> listLines_;
     std::vector<OutputJob> outputs_;
     List list_;
     int workers_;

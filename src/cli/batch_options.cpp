@@ -1,13 +1,8 @@
 #include "cli/batch_options.h"
 
 #include <charconv>
-#include <filesystem>
-
-#include "engine/picture_name.h"
 
 namespace zamo {
-namespace fs = std::filesystem;
-
 namespace {
 constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 }  // namespace
@@ -19,7 +14,8 @@ const char* const kBatchUsage =
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
     "  --memory MB  同时处理的图片共用的内存上限(MB),默认为本机可用内存的一半;\n"
-    "               需要更多内存的图片等待其他图片完成,超过上限的图片记为错误\n"
+    "               需要更多内存的图片等待其他图片完成,超过上限的图片记为错误;\n"
+    "               边框和水印图片在整个处理过程中占用内存,超过上限时不处理任何图片\n"
     "  --upload     保存后上传每张图片:任务文件有[Upload]节(FtpName、FtpUser、FtpPSW、FtpDir)时传到该FTP空间,\n"
     "               否则传到网络空间;上传后在输出文件夹写入PicURL.htm,[Notes]节的0=、1=...为各图片的说明\n"
     "  --quiet      不显示进度\n"
@@ -30,7 +26,7 @@ const char* const kBatchUsage =
     "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
-    "        2 命令行或任务文件有误\n";
+    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {
@@ -91,19 +87,6 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
     if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
         return "没有指定要处理的图片";
     return std::nullopt;
-}
-
-std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths) {
-    std::vector<std::string> list;
-    for (const std::string& path : paths) {
-        std::error_code ec;
-        if (!fs::is_directory(path, ec)) {
-            list.push_back(path);
-            continue;
-        }
-        for (const std::string& name : FolderPictureNames(path)) list.push_back((fs::path(path) / name).string());
-    }
-    return list;
 }
 
 }  // namespace zamo

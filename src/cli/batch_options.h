@@ -32,11 +32,6 @@ struct BatchOptions {
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options);
 
-// The picture list: files as given, folders replaced by their pictures in
-// the order FolderPictureNames gives (as the window adds a folder), in
-// argument order.
-std::vector<std::string> ExpandPictureList(const std::vector<std::string>& paths);
-
 extern const char* const kBatchUsage;
 
 }  // namespace zamo

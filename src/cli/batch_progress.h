@@ -13,6 +13,8 @@ class BatchProgressPrinter {
 public:
     BatchProgressPrinter(std::FILE* out, bool terminal, bool quiet);
     void Report(const RunProgress& progress);
+    // An error-log line (ending in CR LF) as one line; shown even when quiet.
+    void ErrorLine(const std::string& line);
     void Finish();
 
 private:

@@ -13,7 +13,9 @@
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/picture_arguments.h"
 #include "batch/picture_list_file.h"
+#include "batch/printable_text.h"
 #include "batch/run_plan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
@@ -36,8 +38,13 @@ void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// Messages name files: their control characters are written out.
+void Complain(const std::string& message) {
+    std::fprintf(stderr, "zamo-batch: %s\n", zamo::PrintableText(message).c_str());
+}
+
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "zamo-batch: %s\n", message.c_str());
+    Complain(message);
     return kExitBadInput;
 }
 
@@ -84,6 +91,9 @@ public:
                    p.succeeded ? zamo::PictureStatus::Saved : zamo::PictureStatus::Failed, ErrorText(o.errorLines),
                    o.milliseconds});
     }
+    void ListLines(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) printer_.ErrorLine(line);
+    }
     void Finish() { printer_.Finish(); }
 
 private:
@@ -99,7 +109,7 @@ void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload,
     const std::string uploadedPart = upload ? std::to_string(summary.uploaded) + "张已上传, " : std::string();
     const std::string skippedPart = skipped > 0 ? std::to_string(skipped) + "张已跳过, " : std::string();
     std::fprintf(stderr, "处理完毕: %d张已保存, %s%s%d张失败, 输出文件夹: %s\n", summary.saved, uploadedPart.c_str(),
-                 skippedPart.c_str(), summary.failed, folder.c_str());
+                 skippedPart.c_str(), summary.failed, zamo::PrintableText(folder).c_str());
 }
 
 }  // namespace
@@ -142,7 +152,9 @@ int main(int argc, char** argv) {
         request.job.outputFolder = options.outDir;
     else if (request.job.outputFolder.empty())
         request.job.outputFolder = "zp";
-    request.pictures = ExpandPictureList(arguments);
+    PictureArguments expanded = ExpandPictureArguments(arguments);
+    request.pictures = std::move(expanded.pictures);
+    request.listErrors = std::move(expanded.errorLines);
     request.shard = options.shard;
     request.skipExisting = options.skipExisting;
     request.jobFile = options.jobFile;
@@ -165,14 +177,15 @@ int main(int argc, char** argv) {
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
     Reporter reporter(options);
+    reporter.ListLines(run.listLines());
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();
     g_run = nullptr;
+    if (summary.refused) return Fail(*summary.refused);
 
-    if (summary.unwritableFolder)
-        std::fprintf(stderr, "zamo-batch: 无法写入输出文件夹 %s\n", summary.unwritableFolder->c_str());
+    if (summary.unwritableFolder) Complain("无法写入输出文件夹 " + *summary.unwritableFolder);
     for (const std::optional<EndFile>& file : {summary.errorLog, summary.page})
-        if (file && file->error) std::fprintf(stderr, "zamo-batch: %s\n", file->error->c_str());
+        if (file && file->error) Complain(*file->error);
 
     if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
     return summary.Succeeded() ? kExitOk : kExitSomeFailed;

@@ -13,11 +13,15 @@ using vips::VImage;
 
 namespace {
 
-// A layer file as RGBA at its own size, or why it cannot be read.
+// A layer file as RGBA at its own size, or why it cannot be read. The cache
+// keeps it as RGBA, so a layer drawn again is neither decoded nor copied again.
 Result<VImage> LoadLayer(const std::string& path, FailedStep step, DecodeCache* cache) {
-    auto decode = [&] {
+    auto decode = [&]() -> Result<VImage> {
         Result<PictureHeader> header = ReadPictureHeader(path);
-        return header ? LoadPicture(path, header.value()) : Result<VImage>(header.error());
+        if (!header) return header.error();
+        Result<VImage> image = LoadPicture(path, header.value());
+        if (!image || image.value().bands() != 3) return image;
+        return image.value().bandjoin_const({255.0});
     };
     Result<VImage> image = cache ? cache->Load(path, 1, decode) : decode();
     if (!image) {
@@ -25,10 +29,8 @@ Result<VImage> LoadLayer(const std::string& path, FailedStep step, DecodeCache* 
         e.step = step;
         return e;
     }
-    VImage rgba = image.value();
-    if (rgba.bands() == 3) rgba = rgba.bandjoin_const({255.0});
     try {
-        return rgba.copy_memory();
+        return image.value().copy_memory();
     } catch (const vips::VError&) {
         vips_error_clear();
         EngineError e = DecodeError();

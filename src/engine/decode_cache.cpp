@@ -6,6 +6,7 @@ namespace zamo {
 
 Result<vips::VImage> DecodeCache::Load(const std::string& path, int shrink,
                                        const std::function<Result<vips::VImage>()>& decode) {
+    std::lock_guard lock(mutex_);
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const auto modified = std::filesystem::last_write_time(path, ec);

@@ -1,10 +1,12 @@
 #pragma once
 // The last picture decoded, kept for the next render of the same file at the
 // same shrink: the live preview renders one picture again at every change of
-// a setting, and decoding it is most of the cost. One owner, one thread.
+// a setting, and decoding it is most of the cost. Threads may share one: a
+// thread that asks while another decodes waits for that decode.
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -30,12 +32,14 @@ private:
         std::int64_t modified = 0;
         bool operator==(const Key&) const = default;
     };
+    std::mutex mutex_;
     std::optional<Key> key_;
     vips::VImage image_;
 };
 
 // What a renderer of one picture after another keeps: the source picture and
 // the two layer pictures, each decoded once while its file stays the same.
+// A run's workers share the layer pictures.
 struct RenderCaches {
     DecodeCache source;
     DecodeCache border;

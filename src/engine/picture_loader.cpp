@@ -15,7 +15,6 @@ using vips::VImage;
 
 namespace {
 
-EngineError Missing() { return {FailedStep::Draw, kFileNotFound, "文件不存在或无法打开"}; }
 EngineError Empty() { return {FailedStep::Draw, kInvalidParameter, "文件是空的"}; }
 EngineError Unknown() { return {FailedStep::Draw, kUnknownImageFormat, "不是可以识别的图片格式"}; }
 EngineError TooLarge() {
@@ -86,7 +85,7 @@ Result<VImage> LoadBmp(const std::string& path) {
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
     std::vector<std::uint8_t> bytes;
-    if (ec || !ReadFile(path, bytes, std::size_t(size))) return Missing();
+    if (ec || !ReadFile(path, bytes, std::size_t(size))) return MissingPictureError();
     BmpPixels pixels;
     const BmpStatus status = DecodeBmp(bytes, kMaxPixels, pixels);
     if (status != BmpStatus::Ok) return FromBmpStatus(status);
@@ -107,6 +106,8 @@ Result<VImage> LoadBmp(const std::string& path) {
 }
 
 }  // namespace
+
+EngineError MissingPictureError() { return {FailedStep::Draw, kFileNotFound, "文件不存在或无法打开"}; }
 
 EngineError DecodeError() {
     return {FailedStep::Draw, kInvalidParameter, "图片数据损坏或不完整"};
@@ -136,13 +137,13 @@ int JpegShrinkFor(double shrinkNeeded, const PictureHeader& header) {
 
 Result<PictureHeader> ReadPictureHeader(const std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return Missing();
+    if (!fs::is_regular_file(path, ec)) return MissingPictureError();
     const auto size = fs::file_size(path, ec);
-    if (ec) return Missing();
+    if (ec) return MissingPictureError();
     if (size == 0) return Empty();
 
     std::vector<std::uint8_t> head;
-    if (!ReadFile(path, head, 512)) return Missing();
+    if (!ReadFile(path, head, 512)) return MissingPictureError();
 
     PictureHeader header;
     header.fileBytes = size;

@@ -49,6 +49,9 @@ std::uint64_t DecodeMemory(const PictureHeader& header, int jpegShrink = 1);
 // the picture's shorter side (the decoder aborts the process on an empty one).
 int JpegShrinkFor(double shrinkNeeded, const PictureHeader& header);
 
+// The error of a picture that is not there or is no file that can be read.
+EngineError MissingPictureError();
+
 // Maps an exception of the image library to the engine's error.
 EngineError DecodeError();
 

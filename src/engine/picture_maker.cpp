@@ -37,11 +37,17 @@ DecodedPicture::~DecodedPicture() = default;
 
 struct PictureMaker::State {
     std::optional<SourcePlan> plan;  // of the picture Plan read last
-    RenderCaches layers;             // the source part stays unused: every picture is decoded once
+    RenderCaches own;                // the source part stays unused: every picture is decoded once
+    RenderCaches* layers = &own;     // own or the run's
 };
 
-PictureMaker::PictureMaker(std::vector<const JobSettings*> outputs)
-    : outputs_(std::move(outputs)), state_(std::make_unique<State>()) {}
+SharedLayers::SharedLayers() : caches_(std::make_unique<RenderCaches>()) {}
+SharedLayers::~SharedLayers() = default;
+
+PictureMaker::PictureMaker(std::vector<const JobSettings*> outputs, SharedLayers* layers)
+    : outputs_(std::move(outputs)), state_(std::make_unique<State>()) {
+    if (layers) state_->layers = layers->caches_.get();
+}
 
 PictureMaker::~PictureMaker() = default;
 
@@ -67,7 +73,7 @@ MadeOutput PictureMaker::Make(const DecodedPicture& picture, std::size_t output,
     MadeOutput made;
     made.error = Guarded([&]() -> std::optional<EngineError> {
         const JobSettings& job = *outputs_[output];
-        Result<Rendered> rendered = RenderFromSource(job, picture.pixels_->source, &state_->layers);
+        Result<Rendered> rendered = RenderFromSource(job, picture.pixels_->source, state_->layers);
         if (!rendered) return rendered.error();
         made.layerErrors = std::move(rendered.value().layerErrors);
         return SaveRendered(job, rendered.value().canvas, path);

@@ -2,8 +2,8 @@
 // A picture made into each of a run's outputs from one decode, for callers
 // that never see its pixels: its header is read first, so the memory it needs
 // is known before any pixel is decoded; then each output is rendered and
-// saved. One maker per worker: it keeps the border and watermark pictures
-// decoded from one picture to the next.
+// saved. One maker per worker; the border and watermark pictures stay decoded
+// from one picture to the next, in the maker or in caches its run shares.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include "engine/job_settings.h"
 
 namespace zamo {
+
+struct RenderCaches;
 
 // A source picture decoded once for all the outputs; its pixels go with it.
 class DecodedPicture {
@@ -37,10 +39,25 @@ struct MadeOutput {
     std::vector<EngineError> layerErrors;  // a border or watermark left out of it
 };
 
+// The border and watermark pictures the makers of one run share, so that
+// each is decoded and held once for the run, not once per worker.
+class SharedLayers {
+public:
+    SharedLayers();
+    ~SharedLayers();
+    SharedLayers(const SharedLayers&) = delete;
+    SharedLayers& operator=(const SharedLayers&) = delete;
+
+private:
+    friend class PictureMaker;
+    std::unique_ptr<RenderCaches> caches_;
+};
+
 class PictureMaker {
 public:
-    // The outputs' settings outlive the maker.
-    explicit PictureMaker(std::vector<const JobSettings*> outputs);
+    // The outputs' settings, and `layers` when given, outlive the maker.
+    // Without `layers` the maker keeps its own.
+    explicit PictureMaker(std::vector<const JobSettings*> outputs, SharedLayers* layers = nullptr);
     ~PictureMaker();
     PictureMaker(const PictureMaker&) = delete;
     PictureMaker& operator=(const PictureMaker&) = delete;

@@ -15,22 +15,38 @@ bool IsPictureName(std::string_view name) {
     return false;
 }
 
-std::vector<std::string> FolderPictureNames(const std::string& folder) {
+namespace {
+
+// Ordered by name without regard to ASCII case, names equal but for case by their bytes.
+std::vector<std::string> SortedNames(std::vector<std::string> names) {
+    std::vector<std::pair<std::string, std::string>> keyed;  // lower-cased name, name
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(ToLowerAscii(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
+    return names;
+}
+
+}  // namespace
+
+FolderListing ListFolder(const std::string& folder) {
     namespace fs = std::filesystem;
-    std::vector<std::pair<std::string, std::string>> found;  // lower-cased name, name
+    FolderListing listing;
     std::error_code ec;
     fs::directory_iterator it(folder.empty() ? fs::path() : fs::path(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
+        if (name.starts_with('.') || !IsPictureName(name)) continue;
         std::error_code typeError;
-        if (name.starts_with('.') || !it->is_regular_file(typeError) || !IsPictureName(name)) continue;
-        found.emplace_back(ToLowerAscii(name), std::move(name));
+        const bool regular = it->is_regular_file(typeError);
+        (regular && !typeError ? listing.pictures : listing.unreadable).push_back(std::move(name));
     }
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    names.reserve(found.size());
-    for (auto& entry : found) names.push_back(std::move(entry.second));
-    return names;
+    listing.listed = !ec;
+    listing.pictures = SortedNames(std::move(listing.pictures));
+    listing.unreadable = SortedNames(std::move(listing.unreadable));
+    return listing;
 }
+
+std::vector<std::string> FolderPictureNames(const std::string& folder) { return ListFolder(folder).pictures; }
 
 }  // namespace zamo

@@ -13,6 +13,17 @@ namespace zamo {
 // and ".tif" do not pass.
 bool IsPictureName(std::string_view name);
 
+// A folder as a run lists it: its pictures, and the entries that carry a
+// picture's name but are no file to read.
+struct FolderListing {
+    bool listed = true;                 // false: the folder could not be listed, or only in part
+    std::vector<std::string> pictures;  // as FolderPictureNames gives them
+    // Names of links to nothing or in a loop, folders, special files and
+    // entries whose type cannot be read, in the same order.
+    std::vector<std::string> unreadable;
+};
+FolderListing ListFolder(const std::string& folder);
+
 // The names (not paths) of the pictures in `folder`: its normal files (links
 // to files count; no sub-folders, hidden files or special files; no
 // recursion) whose names pass IsPictureName, ordered by name without regard

@@ -136,6 +136,11 @@ void MainWindow::ShowPicture(const QString& path) {
 void MainWindow::OnRunFinished() {
     const RunSummary& summary = run_.summary();
     const QString folder = QString::fromStdString(job().outputFolder);
+    if (summary.refused) {
+        QMessageBox::critical(this, Title(),
+                              QString::fromStdString(*summary.refused) +
+                                  QStringLiteral("。\r\n没有处理任何图片,请换用较小的边框或水印图片。"));
+    }
     if (summary.unwritableFolder) {
         QMessageBox::critical(
             this, Title(),

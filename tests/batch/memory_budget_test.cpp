@@ -35,6 +35,21 @@ TEST(MemoryBudget, APictureThatDoesNotFitWaitsAndOneLargerThanTheWholeIsRefused)
     EXPECT_TRUE(budget.TryReserve(100)) << "everything was given back";
 }
 
+// What all pictures share is held apart: a picture may ask for the rest only,
+// and one asking for more is refused at once instead of waiting for ever.
+TEST(MemoryBudget, WithheldBytesLeaveTheRestToPictures) {
+    MemoryBudget budget(100);
+    EXPECT_FALSE(budget.Withhold(101));
+    std::optional<MemoryBudget::Reservation> layers = budget.Withhold(70);
+    ASSERT_TRUE(layers);
+    EXPECT_EQ(budget.available(), 30u);
+    EXPECT_FALSE(budget.Reserve(31)) << "more than is left beside the withheld bytes";
+    EXPECT_TRUE(budget.Reserve(30));
+    layers.reset();
+    EXPECT_EQ(budget.available(), 100u);
+    EXPECT_TRUE(budget.Reserve(100));
+}
+
 class RunMemoryTest : public ::testing::Test {
 protected:
     RunMemoryTest() { std::filesystem::create_directory(dir_.path() / "out"); }

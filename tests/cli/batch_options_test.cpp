@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "test_pictures.h"
-
 namespace zamo {
 namespace {
 
@@ -47,15 +45,6 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
         BatchOptions o;
         EXPECT_TRUE(ParseBatchCommandLine(args, o)) << (args.empty() ? "(nothing)" : args[0]);
     }
-}
-
-TEST(BatchCommandLine, FoldersGiveTheirPicturesSortedByNameInArgumentOrder) {
-    test::ScratchDir dir;
-    std::filesystem::create_directories(dir.path() / "f/sub");
-    for (const char* name : {"f/b.png", "f/a.JPG", "f/c.txt", "f/d.jpeg", "f/sub/e.png", "z.gif"})
-        test::WriteText(dir / name, "x");
-    const auto list = ExpandPictureList({dir / "z.gif", dir / "f", dir / "missing.png"});
-    EXPECT_EQ(list, (std::vector<std::string>{dir / "z.gif", dir / "f/a.JPG", dir / "f/b.png", dir / "missing.png"}));
 }
 
 }  // namespace

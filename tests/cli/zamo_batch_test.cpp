@@ -149,6 +149,45 @@ TEST_F(ZamoBatchTest, MemoryOptionBoundsWhatPicturesMayTake) {
     EXPECT_EQ(test::FilesIn(dir_ / "out"), std::vector<std::string>{"a.JPG"}) << "the small picture fits";
 }
 
+// The border picture is held for the whole run: it alone over the budget
+// refuses the run before any picture, naming both figures; beside the
+// pictures it leaves them only the rest of the budget.
+TEST_F(ZamoBatchTest, BorderPictureCountsAgainstTheMemoryBudget) {
+    const std::string border = dir_ / "frame.png";
+    test::Solid(8000, 8000, kBlue).bandjoin_const({255.0}).pngsave(border.c_str());
+    ASSERT_LT(std::filesystem::file_size(border), 2'000'000u) << "one colour packs small";
+    test::Solid(4000, 3000, kRed).write_to_file((dir_ / "big.png").c_str());
+    test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=6\nborderFile=" + border + "\n");
+    const auto run = [&](const std::string& megabytes, const std::string& out, const std::string& pictures) {
+        return RunBatch("--quiet --memory " + megabytes + " --job " + Q(dir_ / "job.ini") + " --out " + Q(dir_ / out) +
+                        " " + pictures);
+    };
+
+    const Ran refused = run("200", "out", Q(dir_ / "in/a.jpg"));
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    const std::string start = "zamo-batch: 边框图片" + border + "需要约";
+    const std::size_t at = refused.output.find(start);
+    ASSERT_NE(at, std::string::npos) << refused.output;
+    // 8000 x 8000 pixels held as RGBA are 244 MB at least.
+    const int need = std::stoi(refused.output.substr(at + start.size()));
+    EXPECT_GE(need, 245) << refused.output;
+    EXPECT_NE(refused.output.find("MB内存,超过了内存上限200MB"), std::string::npos) << refused.output;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out")) << "nothing is made, not even the folder";
+
+    // Room for the border and the small picture, not for the border and the large one.
+    const Ran shared = run(std::to_string(need + 50), "shared", Q(dir_ / "big.png") + " " + Q(dir_ / "in/a.jpg"));
+    EXPECT_EQ(shared.exitCode, 1) << shared.output;
+    EXPECT_NE(shared.output.find(dir_ / "big.png" + "在显示图片时发生错误:(3)处理这张图片需要约"), std::string::npos)
+        << shared.output;
+    EXPECT_NE(shared.output.find("(边框和水印图片占用" + std::to_string(need) + "MB)"), std::string::npos)
+        << shared.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "shared"), std::vector<std::string>{"a.JPG"});
+
+    const Ran fits = run("2000", "fits", Q(dir_ / "in/a.jpg"));
+    EXPECT_EQ(fits.exitCode, 0) << fits.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "fits"), std::vector<std::string>{"a.JPG"});
+}
+
 // A run killed with SIGKILL leaves its temporary file; the next run in that
 // folder removes it.
 TEST_F(ZamoBatchTest, ARunRemovesTheTemporariesOfKilledRuns) {

@@ -9,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <string>
+
 namespace zamo::test {
 
 // True when a read-only folder is one for this process and its children.
@@ -23,6 +25,14 @@ inline bool GiveUpWritingReadOnlyFolders() {
     data[CAP_TO_INDEX(cap)].permitted &= ~CAP_TO_MASK(cap);
     data[CAP_TO_INDEX(cap)].inheritable &= ~CAP_TO_MASK(cap);
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// A shell command started without the administrator's power to read files and
+// list folders whatever their permissions (for an administrator, through
+// util-linux's setpriv), so closed files are closed to it as to anyone.
+inline std::string WithoutReadingClosedFiles(const std::string& command) {
+    if (geteuid() != 0) return command;
+    return "setpriv --bounding-set -dac_override,-dac_read_search --inh-caps -dac_override,-dac_read_search " + command;
 }
 
 }  // namespace zamo::test
