@@ -6,7 +6,7 @@
 
 namespace zamo {
 
-enum class StartRefusal { None, EmptyList, ZeroSize, InvalidSize, NoOutputFolder, NoServer };
+enum class StartRefusal { None, EmptyList, ZeroSize, InvalidWidth, InvalidHeight, NoOutputFolder, NoServer };
 
 struct StartState {
     int pictures = 0;
