@@ -17,8 +17,9 @@ packages=(
   # the camera window: Qt Multimedia, and at run time GStreamer's video-for-Linux
   # source (good set) with the conversions it needs (base set)
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  # trying windows by hand under Xvfb: clicks and keys
-  xdotool
+  # trying windows by hand under Xvfb: clicks and keys, and a window manager
+  # that places, frames and moves the windows as a desktop does
+  xdotool openbox
   # uploads, and the FTP and SFTP servers the tests run against
   libcurl4-openssl-dev python3-pyftpdlib python3-openssl python3-paramiko openssl
   # the updater's signed releases: libsodium checks them, minisign signs them (and the tests' keys)

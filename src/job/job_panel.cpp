@@ -110,8 +110,8 @@ QAction* JobPanel::MakeAction(const char* name) {
 
 void JobPanel::BuildBand(const JobPanelFrames& f) {
     QWidget* p = f.size;
-    // The size list takes the band's whole width: its entries are long.
-    cmbSize_ = MakeControl<QComboBox>(p, QStringLiteral("cmbSize"), {30, 120, 1350, 330});
+    // The size list takes the band's whole width: closed, it shows its longest entry whole.
+    cmbSize_ = MakeControl<QComboBox>(p, QStringLiteral("cmbSize"), {30, 120, 1590, 330});
     Caption(p, QStringLiteral("宽度:"), {60, 600, 540, 300});
     txtW_ = MakeControl<QLineEdit>(p, QStringLiteral("txtW"), {600, 570, 750, 330}, QStringLiteral("500"));
     Caption(p, QStringLiteral("高度:"), {60, 1020, 540, 300});
@@ -182,6 +182,11 @@ void JobPanel::BindFieldBoxes() {
             QString tip;
             Edit(row.change, [&](JobSettings& job) { tip = ApplyBoxText(row.key, row.refused, text, job); });
             ShowMirroredBars(model_.job());
+            // An open size box gives the one range that the preview and the start button give.
+            if (row.key == JobKey::width || row.key == JobKey::height) {
+                const QString message = row.box->isEnabled() ? SizeBoxMessage(row.key, text) : QString();
+                tip = message.isEmpty() ? QString() : QStringLiteral("【错误提示】") + message;
+            }
             if (!tip.isEmpty()) Q_EMIT tipRequested(tip);
         });
     }
@@ -217,6 +222,11 @@ int JobPanel::sizeEntryCount() const { return cmbSize_->count(); }
 void JobPanel::FocusWidth() {
     txtW_->setFocus();
     txtW_->selectAll();
+}
+
+void JobPanel::FocusHeight() {
+    txtH_->setFocus();
+    txtH_->selectAll();
 }
 
 // Shows a job that was set from elsewhere: every control that holds a setting.

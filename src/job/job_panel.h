@@ -64,6 +64,7 @@ public:
     QString heightText() const;
     int sizeEntryCount() const;
     void FocusWidth();  // focus and select the width box
+    void FocusHeight();
 
     // The commands.
     void OpenTextWatermarkDialog();

@@ -29,6 +29,8 @@ QString ShortestDecimal(float value) {
     return QString::fromLatin1(buffer.data(), end - buffer.data());
 }
 
+bool IsSide(double value, JobKey key) { return value >= kSmallestSide && InFieldRange(key, value); }
+
 }  // namespace
 
 std::optional<SizePreset> SizePresetFor(int index) {
@@ -82,6 +84,25 @@ std::optional<SizePreset> SizePresetFor(int index) {
 }
 
 std::optional<double> NumberFromText(const QString& text) { return ReadJobNumber(text.trimmed().toStdString()); }
+
+QString SizeRangeMessage(JobKey key) {
+    const JobField& field = JobFieldFor(key);
+    return QString::fromStdString(field.label) +
+           QStringLiteral("应为 %1 到 %2 之间的数。").arg(kSmallestSide).arg(field.max);
+}
+
+QString SizeBoxMessage(JobKey key, const QString& text) {
+    const auto number = NumberFromText(text);
+    return number && IsSide(*number, key) ? QString() : SizeRangeMessage(key);
+}
+
+QString JobSizeMessage(const JobSettings& job) {
+    const std::optional<SizePreset> preset = SizePresetFor(job.sizeMode);
+    if (!preset) return {};
+    if (preset->widthEnabled && !IsSide(job.width, JobKey::width)) return SizeRangeMessage(JobKey::width);
+    if (preset->heightEnabled && !IsSide(job.height, JobKey::height)) return SizeRangeMessage(JobKey::height);
+    return {};
+}
 
 std::optional<double> FieldNumberFromText(JobKey key, const QString& text) {
     const auto number = NumberFromText(text);
@@ -179,6 +200,12 @@ QColor PresetColour(int index) {
     };
     if (index < 0 || index >= kPresetColourCount) return QColor(0, 0, 0);
     return kColours[index];
+}
+
+std::optional<int> PresetColourIndex(const QColor& colour) {
+    for (int i = 0; i < kPresetColourCount; ++i)
+        if (PresetColour(i).rgb() == colour.rgb()) return i;
+    return std::nullopt;
 }
 
 std::optional<int> ColourComponentFromText(const QString& text) {

@@ -37,6 +37,26 @@ struct SizePreset {
 // nothing selected reports -1).
 std::optional<SizePreset> SizePresetFor(int index);
 
+// ---- Sizes typed into the width and height boxes ----
+
+// A size box that the preset opens takes a size a picture can have: a number
+// from kSmallestSide to the size fields' largest value (the engine's largest
+// side). 0 is only what the presets write into the boxes they close.
+inline constexpr double kSmallestSide = 1;
+
+// "宽度应为 1 到 16383 之间的数。": the one message about a size box's range,
+// naming the box (JobKey::width or JobKey::height).
+QString SizeRangeMessage(JobKey key);
+
+// The range message when `text`, typed into that box, is no such size; empty
+// for a good size.
+QString SizeBoxMessage(JobKey key, const QString& text);
+
+// The range message for the first of the job's width and height that its
+// size preset takes from an open box and that is no such size; empty when
+// the job's sizes can make a picture.
+QString JobSizeMessage(const JobSettings& job);
+
 // ---- Numbers typed into boxes ----
 
 // The number a box holds: a number as a job file writes it (see
@@ -128,6 +148,11 @@ QString PresetColourName(int index);
 // green channel like the other entries' full channels. Black for an index
 // outside the list.
 QColor PresetColour(int index);
+
+// The entry of the colour list that gives `colour`; std::nullopt for a
+// colour no entry gives, which the list then shows as kCustomColourEntry.
+std::optional<int> PresetColourIndex(const QColor& colour);
+inline const QString kCustomColourEntry = QStringLiteral("自定义");
 
 // One custom colour box (txtR, txtG, txtB): the number rounded to an integer
 // (halves to even) within 16 bits, limited to 255 from above. std::nullopt

@@ -86,6 +86,14 @@ void PreviewPanel::SetToolBars(QWidget* rightBar, QWidget* topBar) {
     topBar_ = topBar;
 }
 
+void PreviewPanel::PinToolBar(ToolBar bar, bool pinned) {
+    (bar == ToolBar::Right ? rightPinned_ : topPinned_) = pinned;
+    if (QWidget* frame = bar == ToolBar::Right ? rightBar_ : topBar_) {
+        frame->setVisible(pinned);
+        frame->raise();
+    }
+}
+
 void PreviewPanel::SetLivePreviewOff(bool off) {
     livePreviewOff_ = off;
     for (QAction* live : {liveOn_, liveSwitch_}) live->setChecked(!off);
@@ -111,7 +119,12 @@ void PreviewPanel::Refresh() {
 void PreviewPanel::Render() {
     if (livePreviewOff_ || path_.isEmpty()) return;
     const JobSettings& job = model_.job();
-    if (job.targets.empty()) SetSizeText({});
+    if (job.targets.empty()) {
+        SetSizeText({});
+        // A size box holding no size: its own message, not one blaming the picture.
+        if (const QString message = JobSizeMessage(job); !message.isEmpty())
+            return ShowFailure(QStringLiteral("【错误提示】") + message);
+    }
     JobSettings shown = PreviewJob(job, chosenTarget_);
     shown.frame.outlineMask = outlineMask_;
     renderer_.Request(shown, path_.toStdString(), !job.targets.empty());
@@ -149,23 +162,24 @@ void PreviewPanel::ShowAgain() {
 
 void PreviewPanel::OnRendered(const PreviewPicture& result) {
     if (QString::fromStdString(result.path) != path_) return;
-    if (result.error) {
-        // The previous picture must not pass for this one.
-        const bool had = hasPicture();
-        picture_ = QImage();
-        image_->clear();
-        image_->setVisible(false);
-        handle_->setVisible(false);
-        SetSizeText({});
-        Q_EMIT tipRequested(PreviewFailureTip(*result.error));
-        Q_EMIT pictureShown(true);
-        if (had) Q_EMIT hasPictureChanged(false);
-        return;
-    }
+    if (result.error) return ShowFailure(PreviewFailureTip(*result.error));
     picture_ = ImageFromPixels(result.pixels);
     Layout();
     Q_EMIT pictureShown(false);
     Q_EMIT hasPictureChanged(true);
+}
+
+void PreviewPanel::ShowFailure(const QString& tip) {
+    // The previous picture must not pass for this one.
+    const bool had = hasPicture();
+    picture_ = QImage();
+    image_->clear();
+    image_->setVisible(false);
+    handle_->setVisible(false);
+    SetSizeText({});
+    Q_EMIT tipRequested(tip);
+    Q_EMIT pictureShown(true);
+    if (had) Q_EMIT hasPictureChanged(false);
 }
 
 void PreviewPanel::Layout() {
@@ -213,11 +227,11 @@ void PreviewPanel::UpdateToolPanels(QPoint inBox, bool overImage) {
     const QRect image = image_->geometry();
     const bool rightZone = inBox.x() >= box_->width() - rightBar_->width();
     const bool imageReachesRight = image.right() > box_->width() - rightBar_->width();
-    rightBar_->setVisible(rightZone && (!overImage || imageReachesRight));
+    rightBar_->setVisible(rightPinned_ || (rightZone && (!overImage || imageReachesRight)));
     const bool topZone = inBox.y() < topBar_->height() && inBox.x() >= topBar_->x() &&
                          inBox.x() <= topBar_->x() + topBar_->width();
     const bool imageReachesTop = image.top() < topBar_->height();
-    topBar_->setVisible(topZone && (!overImage || imageReachesTop));
+    topBar_->setVisible(topPinned_ || (topZone && (!overImage || imageReachesTop)));
 }
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -37,6 +37,9 @@ public:
     const QList<QAction*>& actions() const { return actions_; }
     // The frames that float over the preview and show near its edges.
     void SetToolBars(QWidget* rightBar, QWidget* topBar);
+    // A pinned tool bar stays shown wherever the pointer is.
+    enum class ToolBar { Right, Top };
+    void PinToolBar(ToolBar bar, bool pinned);
     void SetContextMenu(QMenu* menu) { contextMenu_ = menu; }
 
     // The picture the preview shows (the list's selection); renders it.
@@ -83,6 +86,7 @@ private:
     QAction* MakeAction(const char* name);
     void Render();
     void OnRendered(const PreviewPicture& picture);
+    void ShowFailure(const QString& tip);  // no picture, and the tip that says why
     void SetSizeText(const QString& text);
     void Layout();
     void PlaceHandle();
@@ -96,6 +100,7 @@ private:
     QLabel* handle_;
     QWidget* rightBar_ = nullptr;
     QWidget* topBar_ = nullptr;
+    bool rightPinned_ = false, topPinned_ = false;
     QMenu* contextMenu_ = nullptr;
     QList<QAction*> actions_;
     QAction* liveOn_;

@@ -200,6 +200,8 @@ void TextWatermarkDialog::facePicked(int index) {
 void TextWatermarkDialog::colourPicked(int index) {
     if (index < 0 || index >= kPresetColourCount) return;
     setSampleColour(PresetColour(index));
+    // A preset replaces the custom colour: the list no longer offers it.
+    if (const int custom = cmbColor_->findText(kCustomColourEntry); custom >= 0) cmbColor_->removeItem(custom);
 }
 
 void TextWatermarkDialog::customColourSwitched(bool on) {
@@ -207,7 +209,19 @@ void TextWatermarkDialog::customColourSwitched(bool on) {
 }
 
 void TextWatermarkDialog::componentChanged() {
-    if (const auto colour = CustomColour(txtR_->text(), txtG_->text(), txtB_->text())) setSampleColour(*colour);
+    const auto colour = CustomColour(txtR_->text(), txtG_->text(), txtB_->text());
+    if (!colour) return;
+    setSampleColour(*colour);
+    // The list names the colour in use: its own entry, or "自定义" while no entry gives it.
+    const std::optional<int> preset = PresetColourIndex(*colour);
+    const int custom = cmbColor_->findText(kCustomColourEntry);
+    if (preset) {
+        cmbColor_->setCurrentIndex(*preset);
+        if (custom >= 0) cmbColor_->removeItem(custom);
+    } else {
+        if (custom < 0) cmbColor_->addItem(kCustomColourEntry);
+        cmbColor_->setCurrentText(kCustomColourEntry);
+    }
 }
 
 void TextWatermarkDialog::setSampleColour(const QColor& colour) {

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "batch/job_fields.h"
+#include "engine/picture_loader.h"
 #include "engine/picture_name.h"
 #include "engine/preview_render.h"
 #include "list/new_folder.h"
@@ -87,15 +88,25 @@ QString Said(const QString& what) { return QStringLiteral("您选择的是:") + 
 
 QImage ChooserPreview(const JobSettings& job, const QString& path, QSize size) {
     if (size.width() <= 0 || size.height() <= 0) return {};
+    const std::string file = QFile::encodeName(path).toStdString();
+    const Result<PictureHeader> header = ReadPictureHeader(file);
+    if (!header) return {};
+    const double scale =
+        std::min(double(size.width()) / header.value().width, double(size.height()) / header.value().height);
     JobSettings preview = job;
     preview.colorMatrix[0][0] = 1.0f;
     preview.colorMatrix[1][1] = 1.0f;
     preview.colorMatrix[2][2] = 1.0f;
     preview.rotationMode = 0;
-    preview.width = float(size.width());
-    preview.height = float(size.height());
+    preview.sizeMode = kCustomSize;
+    preview.cropToFit = false;
+    preview.width = float(std::max(1L, std::lround(header.value().width * scale)));
+    preview.height = float(std::max(1L, std::lround(header.value().height * scale)));
+    preview.pictureStartX = 0;
+    preview.pictureStartY = 0;
+    preview.frame.frameProduct = false;
 
-    const Result<RgbaPixels> pixels = FittedCanvasPixels(preview, QFile::encodeName(path).toStdString());
+    const Result<RgbaPixels> pixels = FittedCanvasPixels(preview, file);
     return pixels ? ImageFromPixels(pixels.value()) : QImage();
 }
 

@@ -54,9 +54,11 @@ struct ChooserChoice {
     float opacity = 0;
 };
 
-// The chooser's preview of `path`: LoadAndFit at `size` on a copy of `job`
-// whose colour matrix diagonal [0][0], [1][1], [2][2] is 1 and whose rotation
-// is none; every other setting stays. A null image when it cannot be drawn.
+// The chooser's preview of `path`: the whole picture fitted into `size`,
+// keeping its proportions, drawn by LoadAndFit on a copy of `job` whose
+// colour matrix diagonal [0][0], [1][1], [2][2] is 1, whose rotation is none,
+// and whose size, crop, start point and framing (the output's, not this
+// picture's) are replaced by that fit. A null image when it cannot be drawn.
 QImage ChooserPreview(const JobSettings& job, const QString& path, QSize size);
 
 class ChooserDialog : public QDialog {

@@ -38,7 +38,9 @@ MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g, bool targetB
 
     l.rightBar = PxRect(previewWidth - g.frame3Width - 15, -90, g.frame3Width, previewHeight + 65);
     l.topBar = PxRect((previewWidth - g.frame4Width) / 2, -90, g.frame4Width, g.frame4Height);
-    l.webPanel = PxRect(-30, -30, previewWidth + 280, previewHeight + 30);
+    // Over the whole preview box and inside it: a page reaching past the box's
+    // edges would lose its right margin and scroll bar.
+    l.webPanel = PxRect(0, 0, previewWidth, previewHeight);
     l.noteBox = PxRect(200, previewHeight - 600, previewWidth - 400, 330);
     return l;
 }

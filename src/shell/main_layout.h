@@ -13,8 +13,15 @@ namespace zamo {
 // Fixed parts of the design, in twips.
 struct DesignGeometry {
     int bandHeight = 1530;
-    int panel5Left = 9035, panel5Width = 1620;
-    int panel6Left = 10620;
+    // The band's panels, left to right. The size panel is 240 wider than the
+    // first drawing's 1410, so that its list shows a whole entry when closed;
+    // the panels after it sit 240 further right.
+    int panel1Width = 2325;
+    int panel2Left = 2312, panel2Width = 1650;
+    int panel3Left = 3949, panel3Width = 2715;
+    int panel4Left = 6651, panel4Width = 2640;
+    int panel5Left = 9275, panel5Width = 1620;
+    int panel6Left = 10860;
     int frame1Left = 0, frame1Top = 1485, frame1Width = 2325;
     int frame2Left = 2325, frame2Top = 1485;
     int tipHeight = 255;

@@ -23,21 +23,22 @@
 
 #include "job/job_panel.h"
 #include "job/job_panel_rules.h"
-#include "platform/twips.h"
-#include "platform/button_painter.h"
-#include "platform/desktop_open.h"
-#include "list/list_panel.h"
-#include "shell/menu_table.h"
-#include "shell/options_dialog.h"
 #include "job/preview_panel.h"
 #include "job/target_bar.h"
+#include "list/list_panel.h"
+#include "platform/button_painter.h"
+#include "platform/desktop_open.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/skins.h"
-#include "space/space_manager.h"
+#include "platform/twips.h"
+#include "platform/wheel_to_arrow.h"
+#include "shell/about_box.h"
+#include "shell/menu_table.h"
+#include "shell/options_dialog.h"
 #include "shell/tip_line.h"
 #include "shell/web_pages.h"
-#include "platform/wheel_to_arrow.h"
+#include "space/space_manager.h"
 
 namespace zamo {
 namespace {
@@ -62,6 +63,9 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     picImg_ = preview_->box();
     frame4_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame4"), {0, -90, geometry_.frame4Width, geometry_.frame4Height});
     frame3_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame3"), {0, -90, geometry_.frame3Width, 5100});
+    // The tool bars cover the picture: they show only while the pointer is near them.
+    frame3_->setVisible(false);
+    frame4_->setVisible(false);
     preview_->SetToolBars(frame3_, frame4_);
     targetBar_ = new TargetBar(model_, *preview_, frame2_, this);
     jobPanel_ = new JobPanel(model_, store_, programFolder_,
@@ -87,9 +91,14 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
 
 void MainWindow::BuildFrames() {
     QWidget* c = centralWidget();
-    const int h = geometry_.bandHeight;
-    const QRect panelRects[6] = {{0, 0, 2325, h},    {2312, 0, 1410, h}, {3709, 0, 2715, h},
-                                 {6411, 0, 2640, h}, {9035, 0, 1620, h}, {10620, 0, 1500, h}};
+    const DesignGeometry& g = geometry_;
+    const int h = g.bandHeight;
+    const QRect panelRects[6] = {{0, 0, g.panel1Width, h},
+                                 {g.panel2Left, 0, g.panel2Width, h},
+                                 {g.panel3Left, 0, g.panel3Width, h},
+                                 {g.panel4Left, 0, g.panel4Width, h},
+                                 {g.panel5Left, 0, g.panel5Width, h},
+                                 {g.panel6Left, 0, 1500, h}};
     for (int i = 0; i < 6; ++i) {
         panels_[i] = MakeControl<QFrame>(c, QStringLiteral("NiceContainr%1").arg(i + 1), panelRects[i]);
         panels_[i]->setProperty("skinPanel", true);
@@ -159,12 +168,12 @@ void MainWindow::ConnectCommands() {
     };
     on("mExit", [] { QApplication::quit(); });
     on("mUI", [this] { ToggleWindowMode(); });
-    on("mKTTool", [this] { frame4_->setVisible(true); });
-    on("mKRTool", [this] { frame3_->setVisible(true); });
-    on("mReadMe", [this] { OpenTextFile(QDir(programFolder_).filePath(QStringLiteral("ReadMe.txt"))); });
-    on("mHWeb", [this] { OpenWebPage(WebPagePath(programFolder_, WebPage::Home)); });
-    on("mBBS", [this] { OpenWebPage(WebPagePath(programFolder_, WebPage::Forum)); });
-    on("mHNewVer", [this] { OpenWebPage(WebPagePath(programFolder_, WebPage::Download)); });
+    on("mKTTool", [this](bool on) { preview_->PinToolBar(PreviewPanel::ToolBar::Top, on); });
+    on("mKRTool", [this](bool on) { preview_->PinToolBar(PreviewPanel::ToolBar::Right, on); });
+    on("mReadMe", [this] { OpenGuide(); });
+    on("mHWeb", [this] { OpenPage(WebPagePath(programFolder_, WebPage::Home)); });
+    on("mBBS", [this] { OpenPage(WebPagePath(programFolder_, WebPage::Forum)); });
+    on("mHNewVer", [this] { OpenPage(WebPagePath(programFolder_, WebPage::Download)); });
     on("mAbout", [this] { ShowAbout(); });
     on("mNToday", [this] { ShowToolbox(); });
     on("mTOption", [this] { OpenOptions(); });
@@ -182,12 +191,12 @@ void MainWindow::ConnectCommands() {
         on(QStringLiteral("mSkin_%1").arg(number).toLatin1().constData(), [this, number] { SelectSkin(number); });
     }
     connect(lblNew_, &QLabel::linkActivated, this,
-            [this] { OpenWebPage(WebPagePath(programFolder_, WebPage::Promotions)); });
+            [this] { OpenPage(WebPagePath(programFolder_, WebPage::Promotions)); });
     connect(cmdDone_, &QPushButton::clicked, this, &MainWindow::StartRun);
     connect(cmdStop_, &QPushButton::clicked, this, &MainWindow::StopRun);
     connect(&run_, &BackgroundRun::pictureFinished, this, &MainWindow::OnPictureFinished);
     connect(&run_, &BackgroundRun::finished, this, &MainWindow::OnRunFinished);
-    connect(web_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { OpenWebPage(url.toString()); });
+    connect(web_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { OpenPage(url.toString()); });
 }
 
 void MainWindow::LoadStep(const QStringList& commandLinePictures) {
@@ -222,9 +231,36 @@ void MainWindow::SetOutputFolder(const QString& folder) {
 void MainWindow::ShowNotice() { ShowTip(kNotice); }
 
 void MainWindow::ShowTip(const QString& text) {
+    tip_ = text;
     lInfo_->setText(TipText(text));
     // The line is narrower than many tips: the whole text stays readable.
     lInfo_->setToolTip(WithoutLineBreaks(text));
+}
+
+// Opening with the desktop's programs: where that fails the tip line says so.
+void MainWindow::OpenGuide() {
+    const QString guide = QDir(programFolder_).filePath(QStringLiteral("ReadMe.txt"));
+    OpenTextFile(guide, this, [this, guide](OpenResult result) {
+        if (result == OpenResult::Missing) ShowTip(QStringLiteral("【错误提示】找不到使用指南:") + guide);
+        if (result == OpenResult::NoOpener)
+            ShowTip(QStringLiteral("【错误提示】无法打开使用指南:桌面没有可以打开文本文件的程序。文件在:") + guide);
+    });
+}
+
+void MainWindow::OpenPage(const QString& page) {
+    OpenWebPage(page, this, [this, page](OpenResult result) {
+        if (result == OpenResult::Missing) ShowTip(QStringLiteral("【错误提示】找不到网页:") + page);
+        if (result == OpenResult::NoOpener)
+            ShowTip(QStringLiteral("【错误提示】无法打开网页:桌面没有可以打开网页的程序。"));
+    });
+}
+
+void MainWindow::OpenOutputFolder(const QString& folder) {
+    // After a run: the run's own closing line stays, the failure follows it.
+    OpenFolder(folder, this, [this](OpenResult result) {
+        if (result == OpenResult::NoOpener)
+            ShowTip(tip_ + QStringLiteral("无法打开输出文件夹:桌面没有可以打开文件夹的程序。"));
+    });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -277,9 +313,7 @@ void MainWindow::ToggleWindowMode() {
 
 void MainWindow::ShowAbout() {
     ShowTip(kNotice);
-    QMessageBox::information(
-        this, Title(),
-        Title() + QStringLiteral("\n\n发行:Zamo开发组\n\n程序设计:Zamo开发组\n\n发布日期:2010年3月5日"));
+    ShowAboutBox(this, Title(), QStringLiteral(ZAMO_RELEASE_DATE));
 }
 
 void MainWindow::ShowToolbox() {

@@ -118,6 +118,9 @@ private:
     void ShowToolbox();
     void OpenOptions();
     void StartUpdater();
+    void OpenGuide();
+    void OpenPage(const QString& page);
+    void OpenOutputFolder(const QString& folder);
     void UploadSwitched(bool on);
     void SpaceMeasured(bool full);
     void OpenUploadSettings();
@@ -167,6 +170,7 @@ private:
     QWidget* picImg_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
+    QString tip_;  // the tip line's whole text
 
     // Start and stop.
     QPushButton *cmdDone_, *cmdStop_;

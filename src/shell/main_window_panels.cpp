@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextBrowser>
@@ -18,6 +17,7 @@
 #include "shell/main_window.h"
 #include "job/preview_panel.h"
 #include "job/target_bar.h"
+#include "platform/file_dialog.h"
 #include "platform/program_folder.h"
 #include "shell/choosers.h"
 
@@ -66,13 +66,11 @@ void MainWindow::ConnectPanels() {
     connect(preview_, &PreviewPanel::stepRequested, this, &MainWindow::Step);
 
     connect(action(QStringLiteral("mSaveJob")), &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存任务"), QString(),
-                                                          QStringLiteral("Zamo任务 (*.ini)"));
+        const QString path = ChooseFileToSave(this, QStringLiteral("保存任务"), QStringLiteral("Zamo任务 (*.ini)"));
         if (!path.isEmpty() && !SaveJobFile(path)) ShowTip(QStringLiteral("【错误提示】任务无法保存到:") + path);
     });
     connect(action(QStringLiteral("mLoadJob")), &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("载入任务"), QString(),
-                                                          QStringLiteral("Zamo任务 (*.ini)"));
+        const QString path = ChooseFileToOpen(this, QStringLiteral("载入任务"), QStringLiteral("Zamo任务 (*.ini)"));
         if (!path.isEmpty()) OpenJobFile(path);
     });
 }

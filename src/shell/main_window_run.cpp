@@ -86,11 +86,10 @@ void MainWindow::OpenFollowUp(StartRefusal refusal) {
     switch (refusal) {
         case StartRefusal::EmptyList: AddPictures(); break;
         case StartRefusal::ZeroSize:
-        case StartRefusal::InvalidSize: jobPanel_->FocusWidth(); break;
+        case StartRefusal::InvalidWidth: jobPanel_->FocusWidth(); break;
+        case StartRefusal::InvalidHeight: jobPanel_->FocusHeight(); break;
         case StartRefusal::NoOutputFolder:
-        case StartRefusal::UnwritableOutputFolder:
-            jobPanel_->ChooseOutputFolder();
-            break;
+        case StartRefusal::UnwritableOutputFolder: jobPanel_->ChooseOutputFolder(); break;
         case StartRefusal::NoServer: OpenUploadSettings(); break;
         case StartRefusal::None: break;
     }
@@ -150,7 +149,7 @@ void MainWindow::OnRunFinished() {
     if (runUploads_) {
         FinishUploads(folder);
     } else if (app_.bAutoODir) {
-        OpenFolder(folder);
+        OpenOutputFolder(folder);
     }
     if (isMinimized()) showMaximized();
 

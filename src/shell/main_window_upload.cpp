@@ -41,8 +41,8 @@ void MainWindow::FinishUploads(const QString& folder) {
     // A page left from an earlier run must not be shown as this run's.
     const bool written = page && !page->error;
     if (page && page->error) QMessageBox::critical(this, Title(), QString::fromStdString(*page->error));
-    if (app_.bAutoODir) OpenFolder(folder);
-    if (app_.bAutoURL && written) OpenWebPage(QString::fromStdString(page->path));
+    if (app_.bAutoODir) OpenOutputFolder(folder);
+    if (app_.bAutoURL && written) OpenPage(QString::fromStdString(page->path));
 }
 
 }  // namespace zamo

@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "job/preview_panel.h"
 #include "platform/program_folder.h"
+#include "platform/window_place.h"
 #include "viewer/viewer_rules.h"
 
 namespace zamo {
@@ -86,9 +87,11 @@ void MainWindow::OpenViewer(ViewerSource source, ViewerMode mode) {
     viewer_ = new ViewerWindow(*viewerList_, options);
     connect(viewer_, &ViewerWindow::tipRequested, this, &MainWindow::ShowTip);
     connect(viewer_, &ViewerWindow::slideSecondsChanged, this, [this](int seconds) { app_.iSlideTime = seconds; });
-    connect(viewer_, &ViewerWindow::closed, this, [this] {
+    // Shown again where it stood: a window manager would place it anew.
+    const WindowPlace place = WindowPlace::Of(*this);
+    connect(viewer_, &ViewerWindow::closed, this, [this, place] {
         preview_->Refresh();
-        show();
+        place.ShowAgain(*this);
         activateWindow();
     });
     // The viewer works on the window's list: it never outlives the window.

@@ -76,8 +76,8 @@ std::vector<MenuRow> BuildMenus() {
          {Item("mSetFtp", "参数设置...", "Ctrl+N"), Sep(Item("mNMySpace", "空间管理", "Ctrl+W")),
           Sep(Item("mNToday", "网络工具箱", "F6"))}},
         {"mSSkin", "界面(&K)", false,
-         {Item("mUI", "简约/全屏模式转换", "Ctrl+K"), Sep(Item("mKTTool", "显示顶部工具条")),
-          Item("mKRTool", "显示右侧工具条", "Ctrl+R")}},
+         {Item("mUI", "简约/全屏模式转换", "Ctrl+K"), Sep(Checked(Item("mKTTool", "显示顶部工具条"), false)),
+          Checked(Item("mKRTool", "显示右侧工具条", "Ctrl+R"), false)}},
         {"mH", "帮助(&H)", false,
          {Item("mReadMe", "使用指南", "F2"), Item("mHWeb", "官方网站", "F3"), Item("mBBS", "交流论坛", "F4"),
           // The separator stands before the hidden download item; shown before the about item.

@@ -11,9 +11,8 @@ StartRefusal CheckRunStart(const StartState& s) {
     if (s.sizeMode == s.sizeModeCount - 1 && (s.heightText == QLatin1String("0") || s.widthText == QLatin1String("0")))
         return StartRefusal::ZeroSize;
     // Text that is no size at all would fail every picture: refused before any is touched.
-    if ((s.widthEditable && !FieldNumberFromText(JobKey::width, s.widthText)) ||
-        (s.heightEditable && !FieldNumberFromText(JobKey::height, s.heightText)))
-        return StartRefusal::InvalidSize;
+    if (s.widthEditable && !SizeBoxMessage(JobKey::width, s.widthText).isEmpty()) return StartRefusal::InvalidWidth;
+    if (s.heightEditable && !SizeBoxMessage(JobKey::height, s.heightText).isEmpty()) return StartRefusal::InvalidHeight;
     if (s.outputFolder.isEmpty()) return StartRefusal::NoOutputFolder;
     if (!s.outputFolderTakesFiles) return StartRefusal::UnwritableOutputFolder;
     if (s.upload && (s.server.isEmpty() || s.server == QLatin1String("ftp://"))) return StartRefusal::NoServer;
@@ -24,10 +23,10 @@ QString RefusalMessage(StartRefusal refusal, const QString& outputFolder) {
     switch (refusal) {
         case StartRefusal::EmptyList: return QStringLiteral("没有添加要处理的图片！");
         case StartRefusal::ZeroSize: return QStringLiteral("图片尺寸不能为0！");
-        case StartRefusal::InvalidSize: {
-            const JobField& width = JobFieldFor(JobKey::width);
-            return QStringLiteral("图片尺寸无效！宽度和高度应为 %1 到 %2 之间的数字。").arg(width.min).arg(width.max);
-        }
+        case StartRefusal::InvalidWidth:
+            return QStringLiteral("图片尺寸无效！") + SizeRangeMessage(JobKey::width);
+        case StartRefusal::InvalidHeight:
+            return QStringLiteral("图片尺寸无效！") + SizeRangeMessage(JobKey::height);
         case StartRefusal::NoOutputFolder: return QStringLiteral("请设置图片输出文件夹！");
         case StartRefusal::UnwritableOutputFolder:
             return QStringLiteral("无法写入输出文件夹:") + outputFolder +

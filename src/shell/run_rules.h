@@ -6,7 +6,16 @@
 
 namespace zamo {
 
-enum class StartRefusal { None, EmptyList, ZeroSize, InvalidSize, NoOutputFolder, UnwritableOutputFolder, NoServer };
+enum class StartRefusal {
+    None,
+    EmptyList,
+    ZeroSize,
+    InvalidWidth,
+    InvalidHeight,
+    NoOutputFolder,
+    UnwritableOutputFolder,
+    NoServer
+};
 
 struct StartState {
     int pictures = 0;

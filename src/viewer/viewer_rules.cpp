@@ -60,6 +60,26 @@ QRect PanBy(QRect rect, QSize screen, int dx, int dy) {
     return rect;
 }
 
+QRect ZoomLayout(QRect rect, QSize natural, QSize screen, double factor) {
+    const QSize n = AtLeastOnePixel(natural);
+    if (rect.isEmpty()) return rect;
+    const double scale = double(rect.width()) / n.width();
+    double zoomed = std::clamp(scale * factor, 1.0 / kZoomLimit, kZoomLimit);
+    if ((scale < 1.0 && zoomed > 1.0) || (scale > 1.0 && zoomed < 1.0)) zoomed = 1.0;
+    const QSize size =
+        AtLeastOnePixel(QSize(int(std::lround(n.width() * zoomed)), int(std::lround(n.height() * zoomed))));
+    // Per axis: where the screen's centre falls on the picture (0..1), kept.
+    auto place = [](int start, int length, int screenLength, int newLength) {
+        if (newLength <= screenLength) return (screenLength - newLength) / 2;
+        const double centre = screenLength / 2.0;
+        const double at = std::clamp((centre - start) / length, 0.0, 1.0);
+        const int moved = int(std::lround(centre - at * newLength));
+        return std::clamp(moved, screenLength - newLength, 0);
+    };
+    return QRect(place(rect.left(), rect.width(), screen.width(), size.width()),
+                 place(rect.top(), rect.height(), screen.height(), size.height()), size.width(), size.height());
+}
+
 int SlideIntervalAnswer(const std::optional<QString>& answer, int current) {
     if (!answer) return current;
     bool ok = false;

@@ -34,6 +34,18 @@ bool CanPan(QSize picture, QSize screen);
 // direction, never further than the edge that would uncover background.
 QRect PanBy(QRect rect, QSize screen, int dx, int dy);
 
+// The zoom of + and -: each step multiplies or divides the shown size by
+// kZoomStep, from 1/kZoomLimit of the natural size to kZoomLimit times it.
+inline constexpr double kZoomStep = 1.25;
+inline constexpr double kZoomLimit = 16;
+
+// `rect`, a picture of natural size `natural` on the screen, zoomed by
+// `factor` (kZoomStep or 1 / kZoomStep). The point of the picture at the
+// screen's centre stays there; a step that would pass the natural size stops
+// at it. Along each axis the result is centred where it is smaller than the
+// screen, and otherwise never uncovers background at an edge.
+QRect ZoomLayout(QRect rect, QSize natural, QSize screen, double factor);
+
 // The slideshow's interval in seconds, at most this many.
 inline constexpr int kMaxSlideSeconds = 30;
 

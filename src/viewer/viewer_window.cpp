@@ -263,9 +263,10 @@ void ViewerWindow::ShowOriginalSize() {
     update();
 }
 
-void ViewerWindow::Step(int step) {
-    const int target = list_.current() + step;
-    if (mode_ != ViewerMode::Single || target < 0 || target >= list_.count()) {
+void ViewerWindow::Step(int step) { GoTo(list_.current() + step); }
+
+void ViewerWindow::GoTo(int target) {
+    if (mode_ != ViewerMode::Single || target < 0 || target >= list_.count() || target == list_.current()) {
         QApplication::beep();
         return;
     }
@@ -273,6 +274,20 @@ void ViewerWindow::Step(int step) {
     // With the processed source the window renders the new selection and
     // hands it over through ShowProcessed.
     if (options_.source == ViewerSource::Originals) ShowPic(list_.at(target));
+}
+
+void ViewerWindow::Zoom(double factor) {
+    if (image_.isNull() || mode_ == ViewerMode::Thumbnails) return;
+    const QRect zoomed = ZoomLayout(rect_, natural_, screen_, factor);
+    if (zoomed == rect_) return;
+    rect_ = zoomed;
+    fitted_ = false;
+    mImgSA_->setChecked(false);
+    mImgSB_->setChecked(rect_.size() == natural_);
+    // Larger than the screen-sized decode: the natural size replaces it when it arrives.
+    if (rect_.width() > image_.width() && image_.size() != natural_ && !shownPath_.isEmpty())
+        Decode(shownPath_, natural_, true);
+    update();
 }
 
 void ViewerWindow::Tip(const QString& text) {
@@ -415,13 +430,27 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Down: Step(1); return;
         case Qt::Key_Left:
         case Qt::Key_Up: Step(-1); return;
+        case Qt::Key_Home:
+            GoTo(0);
+            return;
+        case Qt::Key_End:
+            GoTo(list_.count() - 1);
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            Zoom(kZoomStep);
+            return;
+        case Qt::Key_Minus:
+            Zoom(1 / kZoomStep);
+            return;
         default: QWidget::keyPressEvent(event);
     }
 }
 
 void ViewerWindow::mousePressEvent(QMouseEvent* event) {
     ResetPointerTimer();
-    if (event->button() == Qt::LeftButton && mImgSB_->isChecked() && rect_.contains(event->position().toPoint()) &&
+    // At the natural size or zoomed: fitted pictures never overhang the screen.
+    if (event->button() == Qt::LeftButton && !mImgSA_->isChecked() && rect_.contains(event->position().toPoint()) &&
         CanPan(rect_.size(), screen_) && mode_ != ViewerMode::Thumbnails) {
         panning_ = true;
         anchor_ = event->position().toPoint();

@@ -101,6 +101,8 @@ private:
     void ShowAll();
     void ShowOriginalSize();
     void Step(int step);
+    void GoTo(int entry);  // Home and End; beeps where the arrows would
+    void Zoom(double factor);
     void SetChecks(bool fitted);
     void Tip(const QString& text);
 

@@ -47,6 +47,49 @@ TEST(SizePreset, EachEntryFillsAndEnablesTheBoxes) {
     EXPECT_FALSE(SizePresetFor(8).has_value());
 }
 
+// The open size boxes take sizes from 1 to 16383; one message names the box.
+TEST(SizeBoxes, OneRangeNamingTheBox) {
+    EXPECT_EQ(Utf8(SizeRangeMessage(JobKey::width)), "宽度应为 1 到 16383 之间的数。");
+    EXPECT_EQ(Utf8(SizeRangeMessage(JobKey::height)), "高度应为 1 到 16383 之间的数。");
+    struct Row {
+        const char* text;
+        bool good;
+    };
+    const Row rows[] = {{"1", true},    {"16383", true},  {" 500 ", true}, {"2e2", true}, {"0", false},
+                        {"0.5", false}, {"16384", false}, {"abc", false},  {"", false},   {"-3", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        for (JobKey key : {JobKey::width, JobKey::height})
+            EXPECT_EQ(SizeBoxMessage(key, QString::fromUtf8(row.text)), row.good ? QString() : SizeRangeMessage(key));
+    }
+}
+
+// The job's own sizes count only where its preset takes them from an open box.
+TEST(SizeBoxes, TheJobsSizesWhereItsPresetOpensTheBoxes) {
+    struct Row {
+        int sizeMode;
+        float width, height;
+        const char* message;
+    };
+    const Row rows[] = {
+        {kCustomSize, 0, 300, "宽度应为 1 到 16383 之间的数。"},
+        {kCustomSize, 300, 0, "高度应为 1 到 16383 之间的数。"},
+        {kCustomSize, 400, 300, ""},
+        {kLimitWidth, 0, 0, "宽度应为 1 到 16383 之间的数。"},
+        {kLimitWidth, 640, 0, ""},  // its height box is closed
+        {kFitBorder, 0, 0, ""},
+        {kMain500, 0, 0, ""},  // a fixed preset brings its own sizes
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sizeMode);
+        JobSettings job;
+        job.sizeMode = row.sizeMode;
+        job.width = row.width;
+        job.height = row.height;
+        EXPECT_EQ(Utf8(JobSizeMessage(job)), row.message);
+    }
+}
+
 TEST(ImageScale, ThreeBandsAndAPositiveBottomEnd) {
     const std::pair<int, float> rows[] = {
         {-25, 0.05f}, {-20, 0.05f}, {-19, 0.05f}, {-10, 0.5f}, {-1, 0.95f}, {0, 1.0f}, {1, 1.1f},
@@ -179,6 +222,14 @@ TEST(TextDialogRules, PresetColours) {
         EXPECT_EQ(ToJobColour(PresetColour(i)), job) << i;
     }
     EXPECT_EQ(ToJobColour(QColor(1, 2, 3)), 0x030201u);
+}
+
+TEST(TextDialogRules, TheEntryOfAColour) {
+    EXPECT_EQ(PresetColourIndex(QColor(255, 0, 0)), std::optional<int>(2));
+    EXPECT_EQ(PresetColourIndex(QColor(0, 255, 0)), std::optional<int>(5));
+    EXPECT_EQ(PresetColourIndex(QColor(0, 0, 0)), std::optional<int>(0));
+    EXPECT_EQ(PresetColourIndex(QColor(0, 200, 0)), std::nullopt);
+    EXPECT_EQ(PresetColourIndex(QColor(254, 255, 255)), std::nullopt);
 }
 
 TEST(TextDialogRules, CustomColourComponents) {

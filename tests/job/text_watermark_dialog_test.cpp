@@ -175,6 +175,7 @@ private Q_SLOTS:
     void colours_data();
     void colours();
     void colourIsNotRestoredOnReopening();
+    void colourListNamesTheColourInUse();
     void shownFaceIsStoredPickedFaceIsSampled();
     void cancelAndEscape_data();
     void cancelAndEscape();
@@ -425,6 +426,31 @@ void TextWatermarkDialogTest::colours() {
     s.click("cmdOK");
     QCOMPARE(s.job.textColor, std::uint32_t(stored));
     QCOMPARE(s.writtenKeys(), (QStringList{key::sText, key::iSize, key::sFont}));
+}
+
+// The list never names a colour the sample does not have: a custom colour
+// shows as "自定义", one that an entry gives shows as that entry.
+void TextWatermarkDialogTest::colourListNamesTheColourInUse() {
+    Session s(StoredJob());
+    QComboBox* list = s.list("cmbColor");
+    s.pick("cmbColor", 2);  // 红色
+    s.click("chkUser");
+    s.type("txtR", "0");
+    s.type("txtG", "200");
+    s.type("txtB", "0");
+    QCOMPARE(s.sampleColour(), QColor(0, 200, 0));
+    QCOMPARE(list->currentText(), QString("自定义"));
+    s.box("txtR")->setText("255");
+    s.box("txtG")->setText("255");
+    QCOMPARE(list->currentText(), QString("黄色"));
+    QCOMPARE(list->count(), 6);
+    s.box("txtB")->setText("9");
+    QCOMPARE(list->currentText(), QString("自定义"));
+    s.pick("cmbColor", 1);  // 白色 takes over from the custom colour
+    QCOMPARE(s.sampleColour(), QColor(Qt::white));
+    QCOMPARE(list->count(), 6);
+    s.click("cmdOK");
+    QCOMPARE(s.job.textColor, 0xFFFFFFu);
 }
 
 void TextWatermarkDialogTest::colourIsNotRestoredOnReopening() {

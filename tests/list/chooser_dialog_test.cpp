@@ -105,6 +105,7 @@ private Q_SLOTS:
     void watermarkCancel();
     void transparencyBarAndBox();
     void previewOnFileClick();
+    void previewShowsTheWholePicture();
     void startFolderThatDoesNotExist();
     void shortcutsDrivesAndNewFolder();
     void nothingCutOff();
@@ -381,6 +382,37 @@ void ChooserDialogTest::previewOnFileClick() {
     ClickFile(*dialog, "bad.png");
     QTRY_VERIFY(image->pixmap().isNull());
     QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder + "/bad.png");
+}
+
+// A wide logo (blue left half, red right half) previewed while the job
+// makes square, centre-cropped pictures: the preview shows all of it, fitted.
+void ChooserDialogTest::previewShowsTheWholePicture() {
+    Session s;
+    auto half = [](std::vector<double> rgb) {
+        return vips::VImage::black(200, 100).new_from_image(rgb).cast(VIPS_FORMAT_UCHAR);
+    };
+    half({0, 0, 255})
+        .join(half({255, 0, 0}), VIPS_DIRECTION_HORIZONTAL)
+        .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
+        .write_to_file(QFile::encodeName(s.folder + "/logo.png").constData());
+    s.job.sizeMode = kMain500;
+    s.job.width = 500;
+    s.job.height = 500;
+    s.job.cropToFit = true;
+    s.job.pictureStartX = 40;
+    auto dialog = s.open(kChoosePictures, s.folder);
+    QVERIFY(WaitForFiles(*dialog, {"logo.png"}));
+    auto* image = Control<QLabel>(dialog.get(), "Image1");
+    ClickFile(*dialog, "logo.png");
+    QTRY_VERIFY(!image->pixmap().isNull());
+    const QImage shown = image->pixmap().toImage();
+    QVERIFY(shown.width() <= image->width() && shown.height() <= image->height());
+    QVERIFY2(std::abs(shown.width() - 4 * shown.height()) <= 4,
+             qPrintable(QString("%1 x %2").arg(shown.width()).arg(shown.height())));
+    const int y = shown.height() / 2;
+    const QColor left = shown.pixelColor(1, y), right = shown.pixelColor(shown.width() - 2, y);
+    QVERIFY2(left.blue() > 200 && left.red() < 60, qPrintable(left.name()));
+    QVERIFY2(right.red() > 200 && right.blue() < 60, qPrintable(right.name()));
 }
 
 void ChooserDialogTest::startFolderThatDoesNotExist() {

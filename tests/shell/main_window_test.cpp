@@ -3,28 +3,31 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include "job/border_list.h"
+#include "platform/settings_store.h"
+#include "shell/about_box.h"
 #include "shell/command_line.h"
 #include "shell/main_window.h"
-#include "platform/settings_store.h"
-#include "test_program_folder.h"
 #include "shell/tip_line.h"
+#include "test_program_folder.h"
 
 using namespace zamo;
 
@@ -88,8 +91,8 @@ const std::vector<std::pair<QString, std::vector<ExpectedItem>>> kMenuBar = {
     {"界面(&K)",
      {{"mUI", "简约/全屏模式转换", "Ctrl+K", true, true, -1},
       {"", "", "", true, true, -1},
-      {"mKTTool", "显示顶部工具条", "", true, true, -1},
-      {"mKRTool", "显示右侧工具条", "Ctrl+R", true, true, -1},
+      {"mKTTool", "显示顶部工具条", "", true, true, 0},
+      {"mKRTool", "显示右侧工具条", "Ctrl+R", true, true, 0},
       {"", "", "", false, true, -1},
       {"mSkin_2", "皮肤1", "", false, true, 0},
       {"mSkin_5", "皮肤2", "", false, true, 0},
@@ -226,9 +229,8 @@ private Q_SLOTS:
         }
     }
 
-    // Every list box's drop-down holds its longest entry; the boxes whose band
-    // has room show it closed as well. (The size list's band is narrower than
-    // "主图310X310": its closed box shows the whole entry as the tooltip.)
+    // Every list box's drop-down holds its longest entry, and every closed box
+    // shows its longest entry whole ("主图500X500", not "主图500X5").
     void listBoxesShowTheirEntries() {
         SettingsStore store(dir_.filePath("combos.ini"));
         auto window = NewWindow(store);
@@ -238,8 +240,8 @@ private Q_SLOTS:
             for (int i = 0; i < box->count(); ++i)
                 widest = std::max(widest, box->view()->fontMetrics().horizontalAdvance(box->itemText(i)));
             QVERIFY2(box->count() > 0 && box->view()->minimumWidth() > widest, name);
+            QVERIFY2(box->parentWidget()->rect().contains(box->geometry()), name);  // nothing of it cut by its band
             QCOMPARE(box->toolTip(), box->currentText());
-            if (QByteArray(name) == "cmbSize") continue;
             QStyleOptionComboBox option;
             option.initFrom(box);
             option.frame = true;
@@ -321,9 +323,64 @@ private Q_SLOTS:
         QApplication::processEvents();
         QVERIFY(status->isVisible());
         QVERIFY(web->isVisible());
-        // The preview follows the window.
+        // The preview follows the window; the page lies inside it, nothing cut.
         auto* preview = window->findChild<QFrame*>("picImg");
         QVERIFY(preview->width() > 700);
+        QVERIFY(preview->rect().contains(web->geometry()));
+    }
+
+    // F2 on a desktop that cannot open the guide, and without the guide: the
+    // tip line says which.
+    void theGuideThatCannotBeOpenedIsReported() {
+        SettingsStore store(dir_.filePath("guide.ini"));
+        auto window = NewWindow(store);
+        QTemporaryDir noPrograms;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", noPrograms.path().toUtf8());
+        const QString guide = programFolder() + "/ReadMe.txt";
+        QFile file(guide);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto* tip = window->findChild<QLabel*>("lInfo");
+        window->action("mReadMe")->trigger();
+        QTRY_COMPARE(tip->text(), "【错误提示】无法打开使用指南:桌面没有可以打开文本文件的程序。文件在:" + guide);
+        window->ShowTip("就绪。");
+        QVERIFY(QFile::remove(guide));
+        window->action("mReadMe")->trigger();
+        QTRY_COMPARE(tip->text(), "【错误提示】找不到使用指南:" + guide);
+        QFile home(programFolder() + "/web/home.html");
+        QVERIFY(home.open(QIODevice::WriteOnly));
+        home.close();
+        window->action("mHWeb")->trigger();
+        QTRY_COMPARE(tip->text(), QString("【错误提示】无法打开网页:桌面没有可以打开网页的程序。"));
+        qputenv("PATH", path);
+    }
+
+    // "关于Zamo...": this build's release date, in a box that shows its whole title.
+    void aboutBoxGivesTheReleaseDate() {
+        QCOMPARE(AboutText("T", "2026-12-13"),
+                 QString("T\n\n发行:Zamo开发组\n\n程序设计:Zamo开发组\n\n发布日期:2026年12月13日"));
+        QVERIFY(AboutText("T", "2011-03-05").endsWith("发布日期:2011年3月5日"));
+        SettingsStore store(dir_.filePath("about.ini"));
+        auto window = NewWindow(store);
+        QString title, text;
+        int width = 0, wanted = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            title = box->windowTitle();
+            text = box->text();
+            width = box->width();
+            wanted = AboutBoxMinimumWidth(*box, title);
+            box->accept();
+        });
+        watch.start(20);
+        window->action("mAbout")->trigger();
+        QCOMPARE(title, MainWindow::Title());
+        QCOMPARE(text, AboutText(MainWindow::Title(), ZAMO_RELEASE_DATE));
+        QVERIFY(!text.contains("2010年"));
+        QVERIFY2(width >= wanted, qPrintable(QString("%1 < %2").arg(width).arg(wanted)));
     }
 
     void borderListInDirectoryOrder() {

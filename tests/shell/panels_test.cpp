@@ -145,6 +145,55 @@ private Q_SLOTS:
         QCOMPARE(w->findChild<QLineEdit*>("txtYp")->text(), QString("2"));
     }
 
+    // Both tool bars lie over the picture: hidden at start, each shown while
+    // the pointer is in its own strip of the preview, hidden again outside it.
+    void toolBarsShowOnlyNearTheirEdges() {
+        auto w = Window({Picture("bars.png", 3000, 2000)});
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
+        QVERIFY(WaitShown(shown));
+        auto* box = w->findChild<QWidget*>("picImg");
+        auto* right = w->findChild<QWidget*>("Frame3");
+        auto* top = w->findChild<QWidget*>("Frame4");
+        QVERIFY(!right->isVisible());
+        QVERIFY(!top->isVisible());
+        auto moveTo = [](QWidget* target, QPoint at) {
+            QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+            QApplication::sendEvent(target, &move);
+        };
+        QLabel* image = Image(*w);
+        const QPoint middle(box->width() / 2, box->height() / 2);
+        const struct {
+            QPoint inBox;
+            bool right, top;
+        } steps[] = {
+            {middle, false, false},
+            {QPoint(box->width() - 5, box->height() / 2), true, false},
+            {middle, false, false},
+            {QPoint(box->width() / 2, 3), false, true},
+            {QPoint(box->width() - 5, box->height() - 5), true, false},
+        };
+        for (const auto& step : steps) {
+            // Over the picture where it covers the point, else over the box around it.
+            const bool overImage = image->geometry().contains(step.inBox);
+            moveTo(overImage ? static_cast<QWidget*>(image) : box,
+                   overImage ? image->mapFrom(box, step.inBox) : step.inBox);
+            const QString where = QString("at %1,%2").arg(step.inBox.x()).arg(step.inBox.y());
+            QVERIFY2(right->isVisible() == step.right, qPrintable(where));
+            QVERIFY2(top->isVisible() == step.top, qPrintable(where));
+        }
+        // "显示右侧工具条" is a switch: checked, the bar stays wherever the pointer goes.
+        QAction* pin = w->action("mKRTool");
+        QVERIFY(pin->isCheckable() && !pin->isChecked());
+        pin->trigger();
+        QVERIFY(pin->isChecked());
+        moveTo(box, middle);
+        QVERIFY(right->isVisible());
+        QVERIFY(!top->isVisible());
+        pin->trigger();
+        moveTo(box, middle);
+        QVERIFY(!right->isVisible());
+    }
+
     void neighbourThumbnailsFollowTheSelection() {
         auto w = Window({Picture("n1.png", 300, 200, test::kRed), Picture("n2.png", 300, 200),
                          Picture("n3.png", 300, 200, test::kBlue)});
@@ -221,9 +270,13 @@ private Q_SLOTS:
         QTest::newRow("over the size limit")
             << "bomb.bmp" << ""
             << "【错误提示】当前的图片在显示图片时发生错误:(3)图片尺寸超过上限(16383×16383像素)。";
-        QTest::newRow("abc as custom width")
-            << "second.png" << "abc"
-            << "【错误提示】当前的图片在缩放图片时发生错误:(错误代码:2)图片尺寸无效(宽和高必须在1到16383×16383像素之间)。";
+        // A box without a size is the box's fault, not the picture's: the tip names the box.
+        QTest::newRow("abc as custom width") << "second.png"
+                                             << "abc"
+                                             << "【错误提示】宽度应为 1 到 16383 之间的数。";
+        QTest::newRow("0.5 as custom width") << "second.png"
+                                             << "0.5"
+                                             << "【错误提示】宽度应为 1 到 16383 之间的数。";
     }
     void previewTipGivesTheReasonAndClearsThePicture() {
         QFETCH(QString, picture);

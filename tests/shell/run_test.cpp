@@ -99,9 +99,11 @@ private Q_SLOTS:
         QVERIFY(w->findChild<QLineEdit*>("txtW")->hasSelectedText());
 
         w->findChild<QLineEdit*>("txtW")->setText("abc");
+        // The tip line names the box and gives the range the refusal below gives.
+        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【错误提示】宽度应为 1 到 16383 之间的数。"));
         w->findChild<QLineEdit*>("txtW")->deselect();
         w->StartRun();
-        QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::InvalidSize);
+        QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::InvalidWidth);
         QVERIFY(w->findChild<QLineEdit*>("txtW")->hasSelectedText());
         QVERIFY(!QDir(dir_.filePath(QString("out-%1").arg(round_))).exists());  // no picture touched
 
@@ -117,7 +119,7 @@ private Q_SLOTS:
         w->StartRun();
         QCOMPARE(refused.takeFirst().at(0).value<StartRefusal>(), StartRefusal::NoServer);
         QCOMPARE(ok.texts, (QStringList{"没有添加要处理的图片！", "图片尺寸不能为0！",
-                                        "图片尺寸无效！宽度和高度应为 0 到 16383 之间的数字。", "请设置图片输出文件夹！",
+                                        "图片尺寸无效！宽度应为 1 到 16383 之间的数。", "请设置图片输出文件夹！",
                                         "严禁上传淫秽、暴力、反动等国家禁止或有违道德图片！\r\n\r\n"
                                         "请自觉遵守法律法规和道德规范，共创良好网络环境。",
                                         "网络参数还没设置或设置错误！"}));
@@ -136,14 +138,16 @@ private Q_SLOTS:
             StartRefusal expected;
         };
         const Case cases[] = {
-            {7, "abc", "300", StartRefusal::InvalidSize},
-            {7, "300", "", StartRefusal::InvalidSize},
-            {7, "99999", "300", StartRefusal::InvalidSize},
+            {7, "abc", "300", StartRefusal::InvalidWidth},
+            {7, "300", "", StartRefusal::InvalidHeight},
+            {7, "99999", "300", StartRefusal::InvalidWidth},
+            {7, "300", "0.5", StartRefusal::InvalidHeight},  // no picture is under a pixel high
             {7, "0", "abc", StartRefusal::ZeroSize},
             {7, " 300 ", "2e2", StartRefusal::None},
-            {0, "abc", "0", StartRefusal::InvalidSize},  // "限制宽度": the width box is open
-            {0, "640", "abc", StartRefusal::None},       // its height box is not
-            {1, "abc", "abc", StartRefusal::None},       // a fixed preset writes its own sizes
+            {0, "abc", "0", StartRefusal::InvalidWidth},  // "限制宽度": the width box is open
+            {0, "0", "0", StartRefusal::InvalidWidth},
+            {0, "640", "abc", StartRefusal::None},  // its height box is not
+            {1, "abc", "abc", StartRefusal::None},  // a fixed preset writes its own sizes
         };
         for (const Case& c : cases) {
             StartState state;
@@ -199,6 +203,23 @@ private Q_SLOTS:
         Finish(*w);
         QCOMPARE(no.texts.size(), 1);
         QVERIFY(no.texts[0].startsWith("处理这些图片可能需要较长时间。"));
+    }
+
+    // After a run the output folder opens on the desktop; where nothing can
+    // open it (no xdg-open on the PATH), the run's closing line says so too.
+    void anOutputFolderThatCannotBeOpenedIsReported() {
+        QTemporaryDir noPrograms;
+        const QByteArray path = qgetenv("PATH");
+        auto w = WindowFixture::Window({}, [](SettingsStore& s) { s.writeFlag("bAutoODir", true); });
+        w->SetOutputFolder(dir_.filePath("opened"));
+        AddAll(*w, {Picture("opened.png", 32, 32)});
+        qputenv("PATH", noPrograms.path().toUtf8());
+        w->StartRun();
+        Finish(*w);
+        QTRY_COMPARE(
+            w->findChild<QLabel*>("lInfo")->text(),
+            QString("【提示】处理完毕！图片已保存到输出文件夹。无法打开输出文件夹:桌面没有可以打开文件夹的程序。"));
+        qputenv("PATH", path);
     }
 
     void stopFinishesThePicturesInProgress() {

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,10 +14,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "box_answerer.h"
@@ -27,6 +27,7 @@
 #include "platform/settings_store.h"
 #include "shell/main_window.h"
 #include "space/space_manager.h"
+#include "stand_in_opener.h"
 
 using namespace zamo;
 
@@ -44,12 +45,9 @@ QByteArray FileBytes(const QString& path) {
 
 class UploadRunTest : public QObject {
     Q_OBJECT
-public Q_SLOTS:
-    // Stands in for the desktop: folders and pages the window opens end up here.
-    void RecordOpened(const QUrl& url) { opened_ << url; }
-
 private:
-    QList<QUrl> opened_;
+    // Stands in for the desktop: folders and pages the window opens end up here.
+    std::unique_ptr<StandInOpener> opener_;
     QTemporaryDir dir_;
     std::unique_ptr<test::FtpServer> server_;
     std::vector<std::unique_ptr<SettingsStore>> stores_;
@@ -104,14 +102,14 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        QDesktopServices::setUrlHandler("file", this, "RecordOpened");
+        opener_ = std::make_unique<StandInOpener>();
         QVERIFY(QDir().mkpath(ServerRoot()));
         server_ = std::make_unique<test::FtpServer>(test::FtpServerOptions{
             ServerRoot().toStdString(), {{"orlyzqzfh", "q61829"}, {"me", "secret"}}, false, test::FtpStall::None});
         QVERIFY(server_->port() > 0);
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
+    void cleanupTestCase() { opener_.reset(); }
 
     void wholeRunUploadsAndWritesThePage() {
         auto w = Window("tester");
@@ -121,10 +119,16 @@ private Q_SLOTS:
         BoxAnswerer answer(QMessageBox::No);  // OK to the warning, no to minimising
         SwitchUploadOn(*w);
         QVERIFY(w->findChild<QCheckBox*>("chkFtp")->isChecked());
-        opened_.clear();
+        opener_->clear();
         w->StartRun();
         Finish(*w);
-        QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(Out()), QUrl::fromLocalFile(Out() + "/PicURL.htm")}));
+        // Both openers run at once: the log may take them in either order.
+        auto openedSet = [this] {
+            const QStringList opened = opener_->opened();
+            return QSet<QString>(opened.begin(), opened.end());
+        };
+        QTRY_COMPARE(openedSet(), (QSet<QString>{Out(), Out() + "/PicURL.htm"}));
+        QCOMPARE(opener_->opened().size(), 2);
 
         QCOMPARE(answer.texts.first(), kWarning);
         QCOMPARE(w->findChild<QLabel*>("lInfo")->text(),
@@ -294,12 +298,12 @@ private Q_SLOTS:
         Add(*w, {Picture("f.png")});
         BoxAnswerer answer(QMessageBox::No);
         SwitchUploadOn(*w);
-        opened_.clear();
+        opener_->clear();
         w->StartRun();
         Finish(*w);
         QVERIFY(QFile::exists(Out() + "/f.JPG"));
         QVERIFY2(answer.texts.last().startsWith("无法写入 " + Out() + "/PicURL.htm"), qPrintable(answer.texts.last()));
-        QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(Out())});
+        QTRY_COMPARE(opener_->opened(), QStringList{Out()});
     }
 
     void failedUploadsAreLoggedAndTheRunGoesOn() {

@@ -69,6 +69,36 @@ private Q_SLOTS:
         QCOMPARE(moved.size(), from.size());
     }
 
+    // + and - on a 1024 x 768 screen: the point at the screen's centre stays
+    // put, edges never uncover background, the natural size is a stop.
+    void zoom_data() {
+        QTest::addColumn<QRect>("from");
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QRect>("to");
+        QTest::newRow("in from the natural size")
+            << QRect(112, 84, 800, 600) << QSize(800, 600) << true << QRect(12, 9, 1000, 750);
+        QTest::newRow("out from the natural size")
+            << QRect(112, 84, 800, 600) << QSize(800, 600) << false << QRect(192, 144, 640, 480);
+        QTest::newRow("in from fitted: wider than the screen, kept centred across")
+            << QRect(0, 256, 1024, 256) << QSize(4000, 1000) << true << QRect(-128, 224, 1280, 320);
+        QTest::newRow("a step across the natural size stops at it")
+            << QRect(152, 114, 720, 540) << QSize(800, 600) << true << QRect(112, 84, 800, 600);
+        QTest::newRow("the largest zoom stays")
+            << QRect(-288, -16, 1600, 800) << QSize(100, 50) << true << QRect(-288, -16, 1600, 800);
+        QTest::newRow("the smallest zoom stays")
+            << QRect(507, 379, 10, 10) << QSize(160, 160) << false << QRect(507, 379, 10, 10);
+        QTest::newRow("out at the right edge keeps the edge")
+            << QRect(-976, 0, 2000, 1000) << QSize(2000, 1000) << false << QRect(-576, 0, 1600, 800);
+    }
+    void zoom() {
+        QFETCH(QRect, from);
+        QFETCH(QSize, natural);
+        QFETCH(bool, in);
+        QFETCH(QRect, to);
+        QCOMPARE(ZoomLayout(from, natural, QSize(1024, 768), in ? kZoomStep : 1 / kZoomStep), to);
+    }
+
     void intervalAnswer_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("cancelled");

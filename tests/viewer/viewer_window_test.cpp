@@ -66,6 +66,8 @@ private Q_SLOTS:
         auto w = Window({Picture("close.png", 300, 200)});
         QSignalSpy rendered(&w->preview(), &PreviewPanel::pictureShown);
         QVERIFY(Wait(rendered));
+        w->move(150, 120);
+        const QRect place = w->geometry();
         ViewerWindow* viewer = Open(*w, "mFBrows2");
         QVERIFY(viewer);
         const QString previewFile = QDir(programFolder()).filePath("user/tempBZ.bmp");
@@ -85,6 +87,7 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(alive.isNull());
         QVERIFY(w->isVisible());
+        QCOMPARE(w->geometry(), place);  // back where it stood
         QVERIFY(w->viewer() == nullptr);
         QVERIFY(!QFile::exists(previewFile));
     }
@@ -141,6 +144,54 @@ private Q_SLOTS:
         QApplication::sendEvent(viewer, &wheel);
         QTRY_COMPARE(viewer->shownPath(), wide);
         QCOMPARE(w->listPanel().view()->currentRow(), 0);
+        viewer->close();
+    }
+
+    // Home and End go to the list's ends; + and - zoom about the screen's
+    // centre, and a zoomed picture larger than the screen can be dragged.
+    void homeEndAndZoomKeys() {
+        const QSize screen = Screen();
+        const QString first = Picture("first.png", screen.width() / 2, screen.height() / 2);
+        const QString middle = Picture("middle.png", 100, 80);
+        const QString last = Picture("last.png", screen.width() / 2, screen.height() / 2, test::kBlue);
+        auto w = Window({first, middle, last});
+        w->listPanel().view()->setCurrentRow(1);
+        ViewerWindow* viewer = Open(*w, "mFBrows");
+        QVERIFY(viewer);
+        QCOMPARE(viewer->shownPath(), middle);
+        QTest::keyClick(viewer, Qt::Key_End);
+        QTRY_COMPARE(viewer->shownPath(), last);
+        QCOMPARE(w->listPanel().view()->currentRow(), 2);
+        QTest::keyClick(viewer, Qt::Key_Home);
+        QTRY_COMPARE(viewer->shownPath(), first);
+        QCOMPARE(w->listPanel().view()->currentRow(), 0);
+        QTest::keyClick(viewer, Qt::Key_Home);  // already there: only a beep
+        QCOMPARE(w->listPanel().view()->currentRow(), 0);
+
+        const QRect natural = viewer->pictureRect();
+        QCOMPARE(natural.size(), viewer->naturalSize());
+        QTest::keyClick(viewer, Qt::Key_Plus);
+        const QRect in = ZoomLayout(natural, viewer->naturalSize(), screen, kZoomStep);
+        QCOMPARE(viewer->pictureRect(), in);
+        QVERIFY(!viewer->findChild<QAction*>("mImgSA")->isChecked());
+        QVERIFY(!viewer->findChild<QAction*>("mImgSB")->isChecked());
+        QTest::keyClick(viewer, Qt::Key_Minus);
+        QCOMPARE(viewer->pictureRect(), natural);
+        QVERIFY(viewer->findChild<QAction*>("mImgSB")->isChecked());
+        QTest::keyClick(viewer, Qt::Key_Minus);
+        QCOMPARE(viewer->pictureRect(), ZoomLayout(natural, viewer->naturalSize(), screen, 1 / kZoomStep));
+
+        // Zoomed in beyond the screen: dragging moves it.
+        for (int i = 0; i < 6; ++i) QTest::keyClick(viewer, Qt::Key_Plus);
+        const QRect large = viewer->pictureRect();
+        QVERIFY(large.width() > screen.width());
+        const QPoint at(screen.width() / 2, screen.height() / 2);
+        QTest::mousePress(viewer, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, at - QPoint(40, 0), viewer->mapToGlobal(at - QPoint(40, 0)), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(viewer, &move);
+        QTest::mouseRelease(viewer, Qt::LeftButton, {}, at - QPoint(40, 0));
+        QCOMPARE(viewer->pictureRect(), large.translated(-40, 0));
         viewer->close();
     }
 
