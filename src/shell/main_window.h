@@ -39,6 +39,7 @@ class ListPanel;
 class PreviewPanel;
 class SettingsStore;
 class TargetBar;
+class WindowTips;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -166,6 +167,7 @@ private:
     QWidget* picImg_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
+    WindowTips* windowTips_ = nullptr;  // clears a closed window's tips from lInfo_
 
     // Start and stop.
     QPushButton *cmdDone_, *cmdStop_;
