@@ -8,12 +8,13 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QHelpEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -31,6 +32,7 @@
 #include "engine/picture_name.h"
 #include "engine/preview_render.h"
 #include "list/new_folder.h"
+#include "list/picture_list.h"
 #include "platform/button_painter.h"
 #include "platform/in_background.h"
 #include "platform/pixels_image.h"
@@ -120,6 +122,8 @@ ChooserDialog::ChooserDialog(int purpose, const JobSettings& job, SettingsStore&
     buildControls();
     fillDrives();
     if (!openFolder(startFolder)) openFolder(QDir::currentPath());
+    // From here on the prompt gives way to the folder each opening makes the one OK takes.
+    namesOpenedFolder_ = true;
 }
 
 void ChooserDialog::buildControls() {
@@ -139,8 +143,13 @@ void ChooserDialog::buildControls() {
     cmdOK_->setGeometry(Place(kOK, scale));
     cmdCancel_->setGeometry(Place(kCancel, scale));
 
+    // The path box: it shows the opened folder, lists the drives to open, and
+    // opens a folder whose path is typed followed by Enter.
     drive1_ = new QComboBox(this);
     drive1_->setObjectName(QStringLiteral("Drive1"));
+    drive1_->setEditable(true);
+    drive1_->setInsertPolicy(QComboBox::NoInsert);
+    drive1_->setCompleter(nullptr);
     const QRect driveRect = Place(kDrive1, scale);
     // A combo box needs more height than the old drive list's 20 pixels.
     drive1_->setGeometry(driveRect.adjusted(0, 0, 0, std::max(0, drive1_->sizeHint().height() - driveRect.height())));
@@ -160,6 +169,9 @@ void ChooserDialog::buildControls() {
     dir1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dir1_->setTextElideMode(Qt::ElideRight);
     dir1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double click opens the folder (and shows its sub-folders); toggling
+    // the branch as well would fold it right up again.
+    dir1_->setExpandsOnDoubleClick(false);
     dir1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dir1_->setIndentation(std::max(8, metrics.averageCharWidth()));
     const QRect driveBox = drive1_->geometry();
@@ -228,20 +240,27 @@ void ChooserDialog::buildControls() {
             [this] { openSpecialFolder(QStandardPaths::DocumentsLocation); });
     connect(cmdDirNew_, &QPushButton::clicked, this, &ChooserDialog::makeNewFolder);
     connect(drive1_, &QComboBox::currentIndexChanged, this, &ChooserDialog::onDriveChosen);
+    // Choosing the drive already shown opens its top again.
+    connect(drive1_, &QComboBox::activated, this, &ChooserDialog::onDriveChosen);
+    connect(drive1_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!openFolder(drive1_->lineEdit()->text().trimmed())) showPathBox();
+    });
     connect(dir1_, &QTreeView::pressed, this, &ChooserDialog::onFolderClicked);
     // Moving through the list with the keys is a click as well.
     connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (dir1_->hasFocus()) onFolderClicked();
     });
     connect(dir1_, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& index) { openFolder(dirModel_->filePath(index)); });
+            [this](const QModelIndex& index) { openFolder(dirModel_->filePath(index), false); });
     // The folder list fills and sorts itself in the background, moving rows
     // around. Until the user takes the list over, every such change brings
     // the opened folder back into view (once per turn of the event loop).
     followTimer_ = new QTimer(this);
     followTimer_->setSingleShot(true);
     followTimer_->setInterval(0);
-    connect(followTimer_, &QTimer::timeout, this, &ChooserDialog::showOpenedFolder);
+    connect(followTimer_, &QTimer::timeout, this, [this] {
+        if (followOpened_) showOpenedFolder();
+    });
     auto follow = [this] {
         if (followOpened_) followTimer_->start();
     };
@@ -288,9 +307,12 @@ void ChooserDialog::selectDriveFor(const QString& folder) {
     }
     const QSignalBlocker blocker(drive1_);
     drive1_->setCurrentIndex(best);
+    showPathBox();
 }
 
-bool ChooserDialog::openFolder(const QString& folder) {
+void ChooserDialog::showPathBox() { drive1_->setEditText(QDir::toNativeSeparators(folder_)); }
+
+bool ChooserDialog::openFolder(const QString& folder, bool centre) {
     if (folder.isEmpty()) return false;
     const QFileInfo info(folder);
     if (!info.isDir()) return false;
@@ -301,10 +323,12 @@ bool ChooserDialog::openFolder(const QString& folder) {
         dir1_->setCurrentIndex(dirIndex);
         dir1_->expand(dirIndex);
     }
-    followOpened_ = true;
-    showOpenedFolder();
-    // Once the prompt names a choice, it names the folder OK now takes.
-    if (label1_->text().startsWith(Said(QString()))) label1_->setText(Said(folder_));
+    // A folder opened in the list stays under the pointer: moving it would put
+    // another folder under a second double click.
+    followOpened_ = centre;
+    followTimer_->stop();
+    if (centre) showOpenedFolder();
+    if (namesOpenedFolder_) label1_->setText(Said(folder_));
     fileModel_->setRootPath(folder_);
     file1_->setRootIndex(fileModel_->index(folder_));
     selectDriveFor(folder_);
@@ -329,6 +353,7 @@ void ChooserDialog::setPrompt(const QString& text) { label1_->setText(text); }
 void ChooserDialog::setFilesEnabled(bool enabled) { file1_->setEnabled(enabled); }
 void ChooserDialog::setPreviewVisible(bool visible) { frame1_->setVisible(visible); }
 void ChooserDialog::setTransparencyVisible(bool visible) { frmSY_->setVisible(visible); }
+void ChooserDialog::setPicturesRequired(bool required) { picturesRequired_ = required; }
 
 void ChooserDialog::onDriveChosen(int index) {
     if (index >= 0) openFolder(drive1_->itemData(index).toString());
@@ -382,7 +407,10 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
         (watched == dir1_ && event->type() == QEvent::KeyPress) ||
         (watched == dir1_->viewport() &&
          (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel));
-    if (folderListInput) followOpened_ = false;
+    if (folderListInput) {
+        followOpened_ = false;
+        followTimer_->stop();
+    }
 
     if (watched == dir1_->viewport() && event->type() == QEvent::ToolTip) {
         // A name shortened to the list's width shows whole as the tooltip.
@@ -399,7 +427,7 @@ bool ChooserDialog::eventFilter(QObject* watched, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             const QModelIndex current = dir1_->currentIndex();
-            if (current.isValid()) openFolder(dirModel_->filePath(current));
+            if (current.isValid()) openFolder(dirModel_->filePath(current), false);
             return true;
         }
     } else if (watched == txtSYAlpha_ && event->type() == QEvent::MouseButtonRelease) {
@@ -413,6 +441,13 @@ void ChooserDialog::accept() {
     ChooserChoice choice{.accepted = true};
     switch (purpose_) {
     case kChooseFolder:
+        if (picturesRequired_ && FolderPictures(folder_).isEmpty()) {
+            QMessageBox::information(
+                this, windowTitle(),
+                QStringLiteral("文件夹“%1”中没有可添加的图片(jpg、bmp、gif、png、tiff),请选择其他文件夹。")
+                    .arg(QDir::toNativeSeparators(folder_)));
+            return;
+        }
         choice.folder = folder_;
         break;
     case kChoosePictures: {

@@ -6,8 +6,9 @@
 // was chosen goes back as a ChooserChoice that the caller reads after exec().
 //
 // The folder that counts for OK is the opened one: a double click or Enter in
-// the folder list, a drive, "桌面", "我的文档" or "新建" opens a folder; a
-// single click only highlights it.
+// the folder list, a drive, a path typed into the path box, "桌面", "我的文档"
+// or "新建" opens a folder; a single click only highlights it. The path box
+// always shows the opened folder.
 
 #include <QDialog>
 #include <QImage>
@@ -75,12 +76,17 @@ public:
     void setFilesEnabled(bool enabled);
     void setPreviewVisible(bool visible);
     void setTransparencyVisible(bool visible);
+    // For adding a folder's pictures: OK on a folder without pictures says so
+    // and keeps the dialog open.
+    void setPicturesRequired(bool required);
 
     // The opened folder, as OK would use it.
     QString openedFolder() const { return folder_; }
-    // Opens `folder` as a double click on it would. False, changing nothing,
-    // when it is not an existing folder.
-    bool openFolder(const QString& folder);
+    // Opens `folder`. False, changing nothing, when it is not an existing
+    // folder. With `centre` the folder list brings it to its middle and keeps
+    // it there while the list loads; without (a double click or Enter in the
+    // list) the list stays as it is.
+    bool openFolder(const QString& folder, bool centre = true);
     // The names the file list shows, top to bottom.
     QStringList fileNames() const;
 
@@ -97,6 +103,7 @@ private:
     void fillDrives();
     void selectDriveFor(const QString& folder);
     void showOpenedFolder();
+    void showPathBox();
     void onDriveChosen(int index);
     void onFolderClicked();
     void previewCurrentFile();
@@ -111,6 +118,8 @@ private:
     ChooserChoice choice_;
     QString previewed_;  // the file the preview shows
     int alphaClicks_ = 0;
+    bool picturesRequired_ = false;
+    bool namesOpenedFolder_ = false;  // the prompt label names each folder opened
     bool followOpened_ = false;  // keep the opened folder in view while the list loads
     QTimer* followTimer_ = nullptr;
 

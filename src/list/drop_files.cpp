@@ -1,13 +1,29 @@
 #include "list/drop_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
 #include "engine/atomic_file.h"
 #include "engine/bmp_codec.h"
+#include "engine/picture_name.h"
+#include "list/picture_list.h"
 
 namespace zamo {
+
+QStringList DroppedPictures(const QStringList& paths) {
+    QStringList pictures;
+    for (const QString& path : paths) {
+        if (path.isEmpty()) continue;
+        if (QFileInfo(path).isDir()) {
+            pictures += FolderPictures(path);
+        } else if (IsPictureName(QFile::encodeName(path).toStdString())) {
+            pictures << path;
+        }
+    }
+    return pictures;
+}
 
 QString DroppedPictureName(const QString& userFolder, const QDateTime& now) {
     return userFolder + QStringLiteral("/tempWL") + now.toString(QStringLiteral("ddHHmmss")) +

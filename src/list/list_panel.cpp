@@ -18,7 +18,6 @@
 #include <QUrl>
 
 #include "engine/fitted_picture.h"
-#include "engine/picture_name.h"
 #include "list/drop_files.h"
 #include "list/picture_info.h"
 #include "platform/in_background.h"
@@ -110,9 +109,13 @@ void ListPanel::BuildControls(const ListPanelFrames& f) {
     lFile_ = MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
     note_ = MakeControl<QLineEdit>(f.preview, QStringLiteral("txtPicTxt"), {200, 4500, 7650, 330});
     note_->setVisible(false);
-    // Below the right tool bar's buttons.
-    imgPre_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgPre"), {90, 5090, 600, 600});
-    imgFor_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgFor"), {810, 5090, 600, 600});
+    // Below the right tool bar's buttons: the selected picture in the middle,
+    // larger, its neighbours smaller on either side, so the one in the middle
+    // is plainly the picture the list has selected.
+    imgPre_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgPre"), {90, 5225, 330, 330});
+    imgCur_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgCur"), {450, 5090, 600, 600});
+    imgFor_ = MakeControl<QLabel>(f.rightBar, QStringLiteral("imgFor"), {1080, 5225, 330, 330});
+    for (QLabel* thumb : {imgPre_, imgCur_, imgFor_}) thumb->setAlignment(Qt::AlignCenter);
 }
 
 QAction* ListPanel::MakeAction(const char* name) {
@@ -172,13 +175,13 @@ void ListPanel::AfterAdding() {
 }
 
 void ListPanel::AppendAll(const QStringList& paths) {
-    for (const QString& path : paths) list_.Append(path);
+    for (const QString& path : paths) list_.Append(ListPath(path));
     if (!list_.isEmpty()) AfterAdding();
 }
 
 void ListPanel::AppendSnapshot(const QString& path) {
     const int current = view_->currentRow();
-    list_.Append(path);
+    list_.Append(ListPath(path));
     ShowPictureCount();
     EnableListCommands(true);
     Sync(current);
@@ -187,13 +190,13 @@ void ListPanel::AppendSnapshot(const QString& path) {
 }
 
 void ListPanel::AddPictures(const QStringList& paths) {
-    for (const QString& path : paths) list_.AddPictureOnce(path);
+    for (const QString& path : paths) list_.AddPictureOnce(ListPath(path));
     AfterAdding();
 }
 
 void ListPanel::AddFolder(const QString& folder) {
     if (folder.isEmpty()) return;
-    for (const QString& path : FolderPictures(folder)) list_.AddPictureOnce(path);
+    for (const QString& path : FolderPictures(folder)) list_.AddPictureOnce(ListPath(path));
     AfterAdding();
 }
 
@@ -215,6 +218,7 @@ void ListPanel::DeleteRows(const QList<int>& rows) {
     view_->setFocus();
     if (list_.isEmpty()) {
         EnableListCommands(false);
+        ClearThumbnails();
         Q_EMIT previewCleared();
         Q_EMIT webPanelRequested(true);
     } else {
@@ -239,6 +243,7 @@ void ListPanel::Undo() {
 void ListPanel::ClearAll() {
     list_.Clear();
     Sync(-1);
+    ClearThumbnails();
     Q_EMIT previewCleared();
     EnableListCommands(false);
     ShowPictureCount();
@@ -264,26 +269,37 @@ void ListPanel::ShowSelected() {
     }
     Q_EMIT pictureSelected(path);
     note_->setText(list_.note(row));
-    ShowNeighbour(imgPre_, row - 1);
-    ShowNeighbour(imgFor_, row + 1);
+    ShowThumbnail(imgPre_, row - 1, QStringLiteral("上一张:"));
+    ShowThumbnail(imgCur_, row, QStringLiteral("当前图片:"));
+    ShowThumbnail(imgFor_, row + 1, QStringLiteral("下一张:"));
+}
+
+void ListPanel::ClearThumbnails() {
+    for (QLabel* label : {imgPre_, imgCur_, imgFor_}) ShowThumbnail(label, -1, QString());
 }
 
 // Thumbnails decode off the window's thread; a thumbnail that arrives after
-// the selection moved on is dropped.
-void ListPanel::ShowNeighbour(QLabel* label, int position) {
+// the selection moved on is dropped. The tooltip names the picture.
+void ListPanel::ShowThumbnail(QLabel* label, int position, const QString& what) {
     const quint64 request = ++thumbnailRequests_[label];
     if (position < 0 || position >= list_.count()) {
         label->clear();
+        label->setToolTip(QString());
         return;
     }
+    label->setToolTip(what + list_.at(position));
     const std::string path = list_.at(position).toStdString();
     const QSize box = label->size();
     // Through the engine's loader: its trusted decoders and pixel limit guard the thumbnails too.
     InBackground(
         this, [path, box] { return LoadFittedPicture(path, box.width(), box.height()); },
         [this, label, request](const Result<RgbaPixels>& thumb) {
-            // An unreadable neighbour keeps the old thumbnail.
-            if (request != thumbnailRequests_[label] || !thumb) return;
+            if (request != thumbnailRequests_[label]) return;
+            // An unreadable picture shows none rather than another picture's.
+            if (!thumb) {
+                label->clear();
+                return;
+            }
             label->setPixmap(QPixmap::fromImage(ImageFromPixels(thumb.value())));
         });
 }
@@ -299,12 +315,13 @@ void ListPanel::Drop(const QMimeData& data, DropTarget target) {
         // Straight to a file: the user's clipboard stays as it was.
         const QString path = DroppedPictureName(userFolder_, QDateTime::currentDateTime());
         SaveDroppedPicture(qvariant_cast<QImage>(data.imageData()), path);
-        list_.Append(path);
+        list_.Append(ListPath(path));
         Sync(view_->currentRow());
     } else if (data.hasUrls()) {
-        for (const QUrl& url : data.urls()) {
-            const QString path = url.toLocalFile();
-            if (path.isEmpty() || !IsPictureName(path.toStdString()) || !list_.AddPictureOnce(path)) continue;
+        QStringList dropped;
+        for (const QUrl& url : data.urls()) dropped << url.toLocalFile();
+        for (const QString& path : DroppedPictures(dropped)) {
+            if (!list_.AddPictureOnce(ListPath(path))) continue;
             Sync(SelectsEachFile(target) ? list_.count() - 1 : view_->currentRow());
             if (SelectsEachFile(target)) ShowSelected();
         }

@@ -2,7 +2,7 @@
 // The picture list in the window: adding by the chooser, by folder and by
 // drops; deleting with undo, clearing, the list's keys and context menu; the
 // notes; and showing the selected picture (information line, preview,
-// title, note, neighbour thumbnails). It builds its controls into the
+// title, note, thumbnails of the selected picture and its neighbours). It builds its controls into the
 // window's frames and talks to the window by signals.
 
 #include <QHash>
@@ -32,7 +32,7 @@ struct ListPanelFrames {
     QWidget* status = nullptr;        // the picture count
     QWidget* preview = nullptr;       // the preview box: the note box, drops
     QWidget* previewImage = nullptr;  // the preview picture: drops
-    QWidget* rightBar = nullptr;      // the neighbour thumbnails
+    QWidget* rightBar = nullptr;      // the thumbnails
 };
 
 // Where a drop landed; they differ in selecting and in hiding the web panel.
@@ -93,7 +93,8 @@ private:
     void ShowPictureCount();
     void EnableListCommands(bool enabled);
     void SetUndoEnabled(bool enabled);
-    void ShowNeighbour(QLabel* label, int position);
+    void ShowThumbnail(QLabel* label, int position, const QString& what);
+    void ClearThumbnails();
     void StoreNote();
 
     QListWidget* view_;
@@ -102,7 +103,7 @@ private:
     QList<QAction*> actions_;
     QMenu* contextMenu_ = nullptr;
     QPushButton *cmdAdd_, *cmdDel_, *cmdAdds_, *cmdClr_;
-    QLabel *lFile_, *imgPre_, *imgFor_;
+    QLabel *lFile_, *imgPre_, *imgCur_, *imgFor_;
     QWidget* previewBox_;
     QWidget* previewImage_;
     QAction *mDelFile_, *mClear_, *mUndoDel_, *mUndoDelFile_;

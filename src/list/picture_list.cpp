@@ -1,6 +1,8 @@
 #include "list/picture_list.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -73,6 +75,14 @@ int PageDownTarget(int current, int page, int count) {
     if (count <= 0) return -1;
     const int target = current + page;
     return target < count ? std::max(target, 0) : count - 1;
+}
+
+QString ListPath(const QString& path) {
+    if (path.isEmpty()) return path;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return QDir(canonical.isEmpty() ? QDir::cleanPath(folder) : canonical).filePath(info.fileName());
 }
 
 QStringList FolderPictures(const QString& folder) {

@@ -82,6 +82,13 @@ int PageUpTarget(int current, int page, int count);
 // inside the list, else the last. -1 for an empty list.
 int PageDownTarget(int current, int page, int count);
 
+// The text the window's list keeps for `path`: absolute, with "." and "..",
+// doubled separators and symbolic links of its folder resolved, so that one
+// picture reached through different paths is one entry. The file's own name
+// stays as given (its name decides the output's). A folder that does not
+// exist is only made absolute.
+QString ListPath(const QString& path);
+
 // The pictures of `folder` for "添加文件夹", as FolderPictureNames orders
 // them, each as folder + "/" + name. Empty when the folder cannot be listed.
 QStringList FolderPictures(const QString& folder);

@@ -16,13 +16,15 @@ QStringList ChoosePictures(const JobModel& model, SettingsStore& store, const QS
 
 namespace {
 
-// The chooser in its folder mode; returns the folder the user opened, empty when cancelled.
+// The chooser in its folder mode; returns the folder the user opened, empty
+// when cancelled. With `picturesRequired` OK takes only a folder with pictures.
 QString ChooseFolder(const JobModel& model, SettingsStore& store, const QString& start, const QString& prompt,
-                     QWidget* parent) {
+                     bool picturesRequired, QWidget* parent) {
     ChooserDialog dialog(kChooseFolder, model.job(), store, start, parent);
     dialog.setPrompt(prompt);
     dialog.setFilesEnabled(false);
     dialog.setPreviewVisible(false);
+    dialog.setPicturesRequired(picturesRequired);
     dialog.exec();
     return dialog.choice().folder;
 }
@@ -30,14 +32,14 @@ QString ChooseFolder(const JobModel& model, SettingsStore& store, const QString&
 }  // namespace
 
 QString ChooseFolderOfPictures(const JobModel& model, SettingsStore& store, QString& lastFolder, QWidget* parent) {
-    lastFolder =
-        ChooseFolder(model, store, lastFolder, QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"), parent);
+    lastFolder = ChooseFolder(model, store, lastFolder, QStringLiteral("请选择文件夹,该文件夹内所有图片将被添加。"),
+                              true, parent);
     return lastFolder;
 }
 
 void ChooseOutputFolder(JobModel& model, SettingsStore& store, QString& lastFolder, QWidget* parent) {
     lastFolder = ChooseFolder(model, store, QString::fromStdString(model.job().outputFolder),
-                              QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"), parent);
+                              QStringLiteral("请选择文件夹(处理好的文件将被保存到该文件夹)。"), false, parent);
     if (!lastFolder.isEmpty())
         model.Edit(JobChange::Output, [&](JobSettings& job) { job.outputFolder = lastFolder.toStdString(); });
 }

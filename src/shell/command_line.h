@@ -5,8 +5,11 @@
 
 namespace zamo {
 
-// Each argument is one path; those that pass the picture-name test are kept,
-// in order, duplicates included.
+// Each argument is one path, taken as a dropped one is: a picture as it
+// stands, a folder as its pictures; in order, duplicates included.
 QStringList CommandLinePictures(const QStringList& arguments);
+
+// What "zamo --help" prints: the arguments the program takes.
+QString CommandLineUsage();
 
 }  // namespace zamo

@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
         std::printf("zamo %s\n", ZAMO_VERSION);
         return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(zamo::CommandLineUsage().toUtf8().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zamo"));
     QApplication::setOrganizationName(QStringLiteral("Zamo"));

@@ -1,5 +1,7 @@
 #include "shell/main_layout.h"
 
+#include <algorithm>
+
 namespace zamo {
 namespace {
 
@@ -19,17 +21,24 @@ MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g, bool targetB
     l.statusPanelVisible = statusWidth >= 200;
     l.statusPanel = PxRect(g.panel6Left, 0, statusWidth, g.bandHeight);
 
+    // Wider than designed, the list column takes its share of the extra width
+    // so that long paths show; up to the design width it is as designed.
+    const double extraWidth = std::max(0.0, W - g.clientWidth - g.frameExtraWidth);
+    const double listGrowth = extraWidth * g.listShareOfExtraWidth;
+    const double frame1Width = g.frame1Width + listGrowth;
+    const double frame2Left = g.frame2Left + listGrowth;
+
     const double frameHeight = H - g.frame1Top - g.tipHeight - 1000;
-    l.frame1 = PxRect(g.frame1Left, g.frame1Top, g.frame1Width, frameHeight);
-    const double frame2Width = W - g.frame2Left - 300;
-    l.frame2 = PxRect(g.frame2Left, g.frame2Top, frame2Width, frameHeight);
+    l.frame1 = PxRect(g.frame1Left, g.frame1Top, frame1Width, frameHeight);
+    const double frame2Width = W - frame2Left - 300;
+    l.frame2 = PxRect(frame2Left, g.frame2Top, frame2Width, frameHeight);
 
     const double tipTop = H - g.tipHeight - 900;
     l.tipLine = PxRect(0, tipTop, W - g.promoWidth - 600, g.tipHeight);
     l.promoLink = PxRect(W - g.promoWidth - 300, tipTop, g.promoWidth, g.tipHeight);
 
     const double listHeight = frameHeight - 300;
-    l.list = PxRect(60, 200, g.frame1Width - 120, listHeight);
+    l.list = PxRect(60, 200, frame1Width - 120, listHeight);
     const double previewWidth = frame2Width - 200;
     // The strip takes the bottom of the preview's place, the same width.
     const double previewHeight = targetBar ? listHeight - g.targetBarHeight : listHeight;

@@ -12,6 +12,7 @@ namespace zamo {
 
 // Fixed parts of the design, in twips.
 struct DesignGeometry {
+    int clientWidth = 10875;
     int bandHeight = 1530;
     // The band's panels, left to right. The size panel is 240 wider than the
     // first drawing's 1410, so that its list shows a whole entry when closed;
@@ -24,6 +25,8 @@ struct DesignGeometry {
     int panel6Left = 10860;
     int frame1Left = 0, frame1Top = 1485, frame1Width = 2325;
     int frame2Left = 2325, frame2Top = 1485;
+    // The part of the width beyond the design's that widens the list column.
+    double listShareOfExtraWidth = 1.0 / 3.0;
     int tipHeight = 255;
     int promoWidth = 1800;
     int frame3Width = 1500;
@@ -40,7 +43,9 @@ struct MainLayout {
 };
 
 // `client` is the main window's client size in pixels; rectangles are in
-// pixels, the list and preview ones relative to their frames. With
+// pixels, the list and preview ones relative to their frames. A window wider
+// than the design widens the list column by a share of the extra width and
+// the preview by the rest. With
 // `targetBar` the preview leaves room under it for the output targets' strip.
 MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g = {}, bool targetBar = false);
 

@@ -38,11 +38,13 @@
 #include "shell/options_dialog.h"
 #include "shell/tip_line.h"
 #include "shell/web_pages.h"
+#include "shell/window_tips.h"
 #include "space/space_manager.h"
 
 namespace zamo {
 namespace {
 
+const QString kReady = QStringLiteral("就绪。");
 const QString kNotice = QStringLiteral("【提示】欢迎使用Zamo图片批处理：添加图片，设置尺寸、边框和水印，然后点击“开始处理”。");
 
 }  // namespace
@@ -105,7 +107,11 @@ void MainWindow::BuildFrames() {
     }
     frame1_ = MakeControl<QFrame>(c, QStringLiteral("Frame1"), {0, 1485, 2325, 5400});
     frame2_ = MakeControl<QFrame>(c, QStringLiteral("Frame2"), {2325, 1485, 8250, 5400});
-    lInfo_ = MakeControl<QLabel>(c, QStringLiteral("lInfo"), {0, 6930, 8000, 255}, QStringLiteral("就绪。"));
+    lInfo_ = MakeControl<QLabel>(c, QStringLiteral("lInfo"), {0, 6930, 8000, 255}, kReady);
+    windowTips_ = new WindowTips(this, [this] {
+        lInfo_->setText(kReady);
+        lInfo_->setToolTip(QString());
+    });
     lblNew_ = MakeControl<QLabel>(c, QStringLiteral("lblNew"), {8700, 6930, 1800, 255},
                                   QStringLiteral("<a href=\"news\" style=\"color: red;\">Zamo活动最新专区</a>"));
 }
@@ -235,6 +241,7 @@ void MainWindow::ShowTip(const QString& text) {
     lInfo_->setText(TipText(text));
     // The line is narrower than many tips: the whole text stays readable.
     lInfo_->setToolTip(WithoutLineBreaks(text));
+    windowTips_->Written();
 }
 
 // Opening with the desktop's programs: where that fails the tip line says so.

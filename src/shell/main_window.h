@@ -39,6 +39,7 @@ class ListPanel;
 class PreviewPanel;
 class SettingsStore;
 class TargetBar;
+class WindowTips;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -171,6 +172,7 @@ private:
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
     QString tip_;  // the tip line's whole text
+    WindowTips* windowTips_ = nullptr;  // clears a closed window's tips from lInfo_
 
     // Start and stop.
     QPushButton *cmdDone_, *cmdStop_;

@@ -41,6 +41,8 @@ void MainWindow::ConnectPanels() {
     connect(listPanel_, &ListPanel::webPanelRequested, this, &MainWindow::ShowWebPanel);
     connect(listPanel_, &ListPanel::pictureSelected, this, &MainWindow::SelectPicture);
     connect(listPanel_, &ListPanel::previewCleared, preview_, &PreviewPanel::Clear);
+    // No picture is shown any more: the title names none.
+    connect(listPanel_, &ListPanel::previewCleared, this, [this] { setWindowTitle(Title()); });
     connect(listPanel_, &ListPanel::addPicturesRequested, this, &MainWindow::AddPictures);
     connect(listPanel_, &ListPanel::addFolderRequested, this, &MainWindow::AddFolder);
 

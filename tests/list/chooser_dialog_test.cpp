@@ -27,6 +27,7 @@
 #include "list/picture_list.h"
 #include "platform/settings_store.h"
 
+#include "box_answerer.h"
 #include "chooser_driver.h"
 #include "widget_lookup.h"
 
@@ -72,12 +73,13 @@ struct Session {
 QPoint FolderRow(ChooserDialog& dialog, const QString& folder) {
     auto* tree = Control<QTreeView>(&dialog, "Dir1");
     auto* model = static_cast<QFileSystemModel*>(tree->model());
-    const QModelIndex index = model->index(folder);
-    // The rows settle in the background (loading, sorting): take the place
-    // once two looks in a row agree.
+    // The rows settle in the background (loading, sorting, which moves the
+    // folder's row): take the place once two looks in a row agree.
+    QModelIndex index;
     QRect rect, previous;
     QPoint at;
     (void)QTest::qWaitFor([&] {
+        index = model->index(folder);
         tree->scrollTo(index);
         previous = rect;
         rect = tree->visualRect(index);
@@ -110,6 +112,10 @@ private Q_SLOTS:
     void shortcutsDrivesAndNewFolder();
     void nothingCutOff();
     void deepFolderShowsTheStartOfItsName();
+    void okOnAFolderWithoutPictures_data();
+    void okOnAFolderWithoutPictures();
+    void pathBoxShowsTheOpenedFolder();
+    void doubleClickedFolderStaysUnderThePointer();
 };
 
 enum class FolderAction { OkAtStart, DoubleClickSub, ClickSubOnly, EnterOnSub, KeysToSub, Cancel, EscInFolders, EscInFiles };
@@ -508,6 +514,135 @@ void ChooserDialogTest::deepFolderShowsTheStartOfItsName() {
     QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree->viewport(), &help);
     QTRY_COMPARE(QToolTip::text(), QDir::toNativeSeparators(deep));
+}
+
+// Adding a folder's pictures: OK on a folder without any says so, naming the
+// folder, and the dialog stays open for another choice. The output folder may
+// well be empty.
+void ChooserDialogTest::okOnAFolderWithoutPictures_data() {
+    QTest::addColumn<bool>("picturesRequired");
+    QTest::newRow("adding a folder") << true;
+    QTest::newRow("the output folder") << false;
+}
+
+void ChooserDialogTest::okOnAFolderWithoutPictures() {
+    QFETCH(bool, picturesRequired);
+    Session s;
+    Touch(s.folder + "/notes.txt");
+    Touch(s.folder + "/scan.jpeg");
+    QVERIFY(QDir(s.folder).mkdir("inner.jpg"));
+    WritePicture(s.folder + "/inner.jpg/deeper.png", 8, 8, {0, 255, 0});
+    auto dialog = s.open(kChooseFolder, s.folder);
+    dialog->setFilesEnabled(false);
+    dialog->setPicturesRequired(picturesRequired);
+    auto* ok = Control<QPushButton>(dialog.get(), "cmdOK");
+    QStringList said;
+    {
+        BoxAnswerer answerer(QMessageBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        said = answerer.texts;
+    }
+    if (!picturesRequired) {
+        QVERIFY(said.isEmpty());
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->choice().folder, s.folder);
+        return;
+    }
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(s.folder) && said[0].contains("没有可添加的图片"), qPrintable(said[0]));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->choice().accepted);
+    QCOMPARE(s.savedFolder(), QStringLiteral("<none>"));
+
+    // Once it holds a picture, OK takes it.
+    WritePicture(s.folder + "/now.gif", 8, 8, {0, 0, 255});
+    BoxAnswerer answerer(QMessageBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(answerer.texts.isEmpty());
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->choice().folder, s.folder);
+    QCOMPARE(s.savedFolder(), s.folder);
+}
+
+// The path box names the folder OK takes: not the drive it lies on, not a
+// folder only clicked in the list. A typed path opens its folder.
+void ChooserDialogTest::pathBoxShowsTheOpenedFolder() {
+    Session s;
+    QVERIFY(QDir(s.folder).mkpath("sub/inner"));
+    const QString sub = s.folder + "/sub";
+    auto dialog = s.open(kChooseFolder, s.folder);
+    auto* pathBox = Control<QComboBox>(dialog.get(), "Drive1");
+    auto* tree = Control<QTreeView>(dialog.get(), "Dir1");
+    auto* label = Control<QLabel>(dialog.get(), "Label1");
+    QCOMPARE(pathBox->currentText(), s.folder);
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, FolderRow(*dialog, sub));
+    QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("sub"));
+    QCOMPARE(pathBox->currentText(), s.folder);
+    QCOMPARE(label->text(), QStringLiteral("您选择的是:") + s.folder);
+
+    DoubleClick(tree->viewport(), FolderRow(*dialog, sub));
+    QCOMPARE(dialog->openedFolder(), sub);
+    QCOMPARE(pathBox->currentText(), sub);
+    QCOMPARE(label->text(), QStringLiteral("您选择的是:") + sub);
+
+    auto typeAndEnter = [&](const QString& text) {
+        pathBox->lineEdit()->selectAll();
+        QTest::keyClicks(pathBox->lineEdit(), text);
+        QTest::keyClick(pathBox->lineEdit(), Qt::Key_Return);
+    };
+    typeAndEnter(sub + "/inner");
+    QCOMPARE(dialog->openedFolder(), sub + "/inner");
+    QCOMPARE(pathBox->currentText(), sub + "/inner");
+    QCOMPARE(label->text(), QStringLiteral("您选择的是:") + sub + "/inner");
+    QVERIFY(dialog->isVisible());
+    typeAndEnter(s.folder + "/no such folder");
+    QCOMPARE(dialog->openedFolder(), sub + "/inner");
+    QCOMPARE(pathBox->currentText(), sub + "/inner");
+
+    QTest::mouseClick(Control<QPushButton>(dialog.get(), "cmdOK"), Qt::LeftButton);
+    QCOMPARE(dialog->choice().folder, sub + "/inner");
+}
+
+// A folder opened by a double click stays where it was, open, with its
+// sub-folders under it: the list never moves another folder under the pointer.
+void ChooserDialogTest::doubleClickedFolderStaysUnderThePointer() {
+    Session s;
+    for (int i = 0; i < 40; ++i) QVERIFY(QDir(s.folder).mkpath(QString("f%1/inside").arg(i, 2, 10, QChar('0'))));
+    auto dialog = s.open(kChooseFolder, s.folder);
+    auto* tree = Control<QTreeView>(dialog.get(), "Dir1");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    // The user scrolls until the last folder is at the bottom of the list;
+    // the one near the top is far from the middle, where a folder opened
+    // elsewhere is brought.
+    QTRY_VERIFY(model->rowCount(model->index(s.folder)) == 40);
+    tree->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    tree->scrollTo(model->index(s.folder + "/f39"), QAbstractItemView::PositionAtBottom);
+    (void)FolderRow(*dialog, s.folder + "/f39");
+    const int rowHeight = tree->visualRect(model->index(s.folder + "/f39")).height();
+    const QModelIndex nearTop = tree->indexAt(QPoint(4, rowHeight + rowHeight / 2));
+    const QString target = model->filePath(nearTop);
+    QVERIFY2(QFileInfo(target).fileName().startsWith('f'), qPrintable(target));
+    const QPoint at = FolderRow(*dialog, target);
+    const int scrolled = tree->verticalScrollBar()->value();
+
+    DoubleClick(tree->viewport(), at);
+    QCOMPARE(dialog->openedFolder(), target);
+    QTRY_VERIFY(model->rowCount(model->index(target)) == 1);
+    QCoreApplication::processEvents();
+    QVERIFY(tree->isExpanded(model->index(target)));
+    QCOMPARE(tree->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(tree->indexAt(at), model->index(target));
+
+    // A single click moves nothing either.
+    const QPoint other = at + QPoint(0, 2 * rowHeight);
+    const QPersistentModelIndex clicked = tree->indexAt(other);
+    QVERIFY(clicked.isValid() && clicked != model->index(target));
+    const int before = tree->verticalScrollBar()->value();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, other);
+    QCOMPARE(tree->verticalScrollBar()->value(), before);
+    QCOMPARE(tree->indexAt(other), QModelIndex(clicked));
+    QCOMPARE(dialog->openedFolder(), target);
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTime>
@@ -53,6 +54,23 @@ TEST(SaveDroppedPicture, FailsWithoutWritingForNoImageOrNoFolder) {
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     EXPECT_FALSE(SaveDroppedPicture(image, QString::fromStdString(dir / "missing/a.bmp")));
+}
+
+// Dropped paths (and the command line's): pictures as they are, folders as
+// their pictures, in the order given; nothing else.
+TEST(DroppedPictures, PicturesAndTheFoldersPictures) {
+    test::ScratchDir dir;
+    const QString root = QString::fromStdString(dir.path().string());
+    ASSERT_TRUE(QDir(root).mkpath("shop/inner"));
+    for (const char* name : {"shop/b.png", "shop/A.jpg", "shop/c.txt", "shop/inner/d.jpg", "one.gif", "notes.doc"})
+        test::WriteText((root + "/" + name).toStdString(), "x");
+
+    const QStringList dropped = {root + "/one.gif",         root + "/shop",      root + "/notes.doc", "",
+                                 root + "/empty-name.tiff", root + "/shop/inner"};
+    const QStringList expected = {root + "/one.gif", root + "/shop/A.jpg", root + "/shop/b.png",
+                                  root + "/empty-name.tiff", root + "/shop/inner/d.jpg"};
+    EXPECT_EQ(DroppedPictures(dropped), expected);
+    EXPECT_TRUE(DroppedPictures({root + "/shop/inner/../../notes.doc", root + "/missing-folder"}).isEmpty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <string>
 #include <vector>
@@ -198,6 +199,38 @@ TEST(FolderPictures, PicturesOfOneFolderByNameWithoutRegardToCase) {
 
     EXPECT_TRUE(FolderPictures(folder + "/missing").isEmpty());
     EXPECT_TRUE(FolderPictures("").isEmpty());
+}
+
+// The window keeps one text per picture however it was reached: relative,
+// through a symbolic link to its folder, with "." or ".." or doubled
+// separators. The file's own name stays.
+TEST(ListPath, AbsoluteWithItsFolderResolved) {
+    test::ScratchDir dir;
+    const QString root = QFileInfo(QString::fromStdString(dir.path().string())).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkpath("real"));
+    test::WriteText((root + "/real/p.jpg").toStdString(), "x");
+    std::filesystem::create_symlink((root + "/real").toStdString(), (root + "/link").toStdString());
+    std::filesystem::create_symlink((root + "/real/p.jpg").toStdString(), (root + "/real/alias.jpg").toStdString());
+    const QString p = root + "/real/p.jpg";
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root + "/link"));
+    const struct {
+        QString given, kept;
+    } cases[] = {
+        {p, p},
+        {root + "/link/p.jpg", p},
+        {root + "/real/../link/./p.jpg", p},
+        {root + "//real//p.jpg", p},
+        {"p.jpg", p},
+        {"../real/p.jpg", p},
+        {root + "/real/alias.jpg", root + "/real/alias.jpg"},
+        {root + "/link/gone.png", root + "/real/gone.png"},
+        {root + "/none/../elsewhere/q.png", root + "/elsewhere/q.png"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ListPath(c.given), c.kept) << c.given.toStdString();
+    QDir::setCurrent(before);
 }
 
 }  // namespace

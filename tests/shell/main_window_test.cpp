@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -25,6 +27,7 @@
 #include "platform/settings_store.h"
 #include "shell/about_box.h"
 #include "shell/command_line.h"
+#include "shell/main_layout.h"
 #include "shell/main_window.h"
 #include "shell/tip_line.h"
 #include "test_program_folder.h"
@@ -381,6 +384,139 @@ private Q_SLOTS:
         QCOMPARE(text, AboutText(MainWindow::Title(), ZAMO_RELEASE_DATE));
         QVERIFY(!text.contains("2010年"));
         QVERIFY2(width >= wanted, qPrintable(QString("%1 < %2").arg(width).arg(wanted)));
+    }
+
+    // "zamo --help" answers on its standard output and ends, as "--version" does;
+    // neither opens a window.
+    void helpAndVersionPrintAndEnd_data() {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QStringList>("mentions");
+        QTest::newRow("--help") << "--help" << CommandLineUsage() << QStringList{"图片", "文件夹", "--version"};
+        QTest::newRow("--version") << "--version" << QString("zamo %1\n").arg(ZAMO_PROJECT_VERSION)
+                                   << QStringList{ZAMO_PROJECT_VERSION};
+    }
+    void helpAndVersionPrintAndEnd() {
+        QFETCH(QString, argument);
+        QFETCH(QString, printed);
+        QFETCH(QStringList, mentions);
+        for (const QString& word : mentions) QVERIFY2(printed.contains(word), qPrintable(word));
+        QProcess zamo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("HOME", dir_.filePath("home-" + argument));
+        env.insert("XDG_RUNTIME_DIR", dir_.filePath("run-" + argument));
+        env.insert("XDG_CONFIG_HOME", dir_.filePath("home-" + argument + "/.config"));
+        QDir().mkpath(dir_.filePath("run-" + argument));
+        QFile::setPermissions(dir_.filePath("run-" + argument), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        zamo.setProcessEnvironment(env);
+        zamo.start(ZAMO_PATH, {argument});
+        QVERIFY2(zamo.waitForStarted(), qPrintable(zamo.errorString()));
+        if (!zamo.waitForFinished(60000)) {
+            zamo.kill();
+            zamo.waitForFinished();
+            QFAIL("zamo did not end: it opened its window");
+        }
+        QCOMPARE(zamo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zamo.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(zamo.readAllStandardOutput()), printed);
+    }
+
+    // A folder on the command line adds its pictures, as dropping it does.
+    void commandLineFolderAddsItsPictures() {
+        const QString folder = dir_.filePath("cmd-folder");
+        QVERIFY(QDir().mkpath(folder + "/inner"));
+        for (const char* name : {"b.png", "a.jpg", "notes.txt", "inner/c.jpg"}) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString single = dir_.filePath("single.gif");
+        const QStringList pictures = CommandLinePictures({folder, single, dir_.filePath("notes.doc")});
+        QCOMPARE(pictures, (QStringList{folder + "/a.jpg", folder + "/b.png", single}));
+
+        SettingsStore store(dir_.filePath("cmd-folder.ini"));
+        auto window = NewWindow(store, pictures);
+        auto* list = window->findChild<QListWidget*>("lstFile");
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(0)->text(), QFileInfo(folder).canonicalFilePath() + "/a.jpg");
+        QCOMPARE(list->currentRow(), 2);
+        QCOMPARE(window->findChild<QLabel*>("lFile")->text(), QString("图片数量:3个"));
+    }
+
+    // At its design size the window is laid out as designed; wider, the list
+    // takes a third of the extra width and the preview the rest.
+    void theListWidensWithTheWindow() {
+        const MainLayout design = ComputeMainLayout(QSize(725, 529));
+        QCOMPARE(design.frame1, QRect(0, 99, 155, 404));
+        QCOMPARE(design.list, QRect(4, 13, 147, 384));
+        QCOMPARE(design.frame2, QRect(155, 99, 566, 404));
+        QCOMPARE(design.preview, QRect(7, 13, 553, 384));
+        const MainLayout smaller = ComputeMainLayout(QSize(700, 529));
+        QCOMPARE(smaller.list.width(), 147);
+        QCOMPARE(smaller.frame2.left(), 155);
+
+        const MainLayout wide = ComputeMainLayout(QSize(1265, 529));
+        QCOMPARE(wide.list.width(), 147 + 540 / 3);
+        QCOMPARE(wide.frame1.width(), 155 + 540 / 3);
+        QCOMPARE(wide.frame2.left(), wide.frame1.right() + 1);
+        QCOMPARE(wide.frame2.right(), design.frame2.right() + 540);
+        QCOMPARE(wide.preview.width(), design.preview.width() + 540 - 540 / 3);
+
+        SettingsStore store(dir_.filePath("wide.ini"));
+        auto window = NewWindow(store);
+        window->resize(1265, 529 + window->menuBar()->height());
+        QApplication::processEvents();
+        QCOMPARE(window->centralWidget()->size(), QSize(1265, 529));
+        auto* list = window->findChild<QListWidget*>("lstFile");
+        QCOMPARE(list->geometry(), wide.list);
+        QCOMPARE(window->findChild<QFrame*>("Frame2")->geometry(), wide.frame2);
+    }
+
+    // The hint a window is opened with, and what it writes while open, leave
+    // the tip line when it closes.
+    void tipsLeaveWithTheirWindow_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("options") << "mTOption"
+                                 << "【提示】请根据需要设置相关参数。";
+        QTest::newRow("upload settings") << "mSetFtp"
+                                         << "【提示】该设置用于上传图片到互联网。";
+        QTest::newRow("add pictures") << "mAddFile"
+                                      << "【提示】选择要添加的图片,可多选。";
+        QTest::newRow("add a folder") << "mAddDir"
+                                      << "【提示】请选择文件夹,该文件夹内所有图片将被添加。";
+        QTest::newRow("text watermark") << "mSetTxt"
+                                        << "【提示】设置文字水印。";
+        QTest::newRow("about") << "mAbout"
+                               << "";
+    }
+    void tipsLeaveWithTheirWindow() {
+        QFETCH(QString, command);
+        QFETCH(QString, hint);
+        SettingsStore store(dir_.filePath("tips-" + command + ".ini"));
+        auto window = NewWindow(store);
+        auto* tip = window->findChild<QLabel*>("lInfo");
+        window->ShowTip("【提示】一条更早的提示。");
+        QString whileOpen;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            QWidget* open = QApplication::activeModalWidget();
+            if (!open) return;
+            whileOpen = tip->text();
+            window->ShowTip("【提示】窗口打开时写的提示。");
+            if (auto* dialog = qobject_cast<QDialog*>(open)) dialog->reject();
+        });
+        closer.start(20);
+        window->action(command)->trigger();
+        closer.stop();
+        QVERIFY2(!whileOpen.isEmpty(), "no window opened");
+        if (!hint.isEmpty()) QCOMPARE(whileOpen, hint);
+        QCOMPARE(tip->text(), QString("就绪。"));
+
+        // A tip written after the window closed is the window's result: it stays.
+        window->ShowTip("【提示】之后的提示。");
+        QApplication::processEvents();
+        QCOMPARE(tip->text(), QString("【提示】之后的提示。"));
     }
 
     void borderListInDirectoryOrder() {

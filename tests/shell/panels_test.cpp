@@ -23,11 +23,12 @@
 #include <QTextBrowser>
 
 #include "batch/job_file.h"
-#include "list/list_panel.h"
-#include "shell/main_window.h"
-#include "offline_hosted_space.h"
 #include "job/preview_panel.h"
+#include "list/list_panel.h"
+#include "offline_hosted_space.h"
 #include "platform/settings_store.h"
+#include "shell/command_line.h"
+#include "shell/main_window.h"
 #include "window_fixture.h"
 
 using namespace zamo;
@@ -205,6 +206,83 @@ private Q_SLOTS:
         QCOMPARE(after->pixmap().toImage().pixelColor(2, 2), QColor(0, 0, 255));
         w->findChild<QListWidget*>("lstFile")->setCurrentRow(0);
         QVERIFY(before->pixmap().isNull());  // nothing before the first entry
+    }
+
+    // One picture reached through a symbolic link to its folder, a relative
+    // path or "." is one entry: the list keeps absolute paths with their
+    // folder resolved, so its duplicate rule holds.
+    void samePictureByAnotherPathIsListedOnce() {
+        QVERIFY(QDir(dir_.path()).mkpath("real"));
+        const QString real = QFileInfo(dir_.filePath("real")).canonicalFilePath();
+        const QString picture = real + "/p.png";
+        test::WritePicture(test::Solid(40, 30, test::kGreen), picture.toStdString());
+        const QString link = dir_.filePath("link");
+        QVERIFY(QFile::link(real, link));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(link));
+
+        auto w = Window(CommandLinePictures({"p.png"}));
+        auto* list = w->findChild<QListWidget*>("lstFile");
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), picture);
+
+        QMimeData dropped;
+        dropped.setUrls({QUrl::fromLocalFile(link + "/p.png"), QUrl::fromLocalFile(link)});
+        w->listPanel().Drop(dropped, DropTarget::List);
+        w->listPanel().AddFolder("../link");
+        w->listPanel().AddPictures({"./p.png", real + "/../real//p.png"});
+        QDir::setCurrent(before);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(w->listPanel().pictures().entries(), QStringList{picture});
+        QCOMPARE(w->findChild<QLabel*>("lFile")->text(), QString("图片数量:1个"));
+    }
+
+    // Emptying the list leaves no picture's path in the title and no thumbnails.
+    void emptyingTheListPutsBackThePlainTitle() {
+        auto w = Window({Picture("t1.png", 60, 40, test::kRed), Picture("t2.png", 60, 40, test::kBlue)});
+        auto* list = w->findChild<QListWidget*>("lstFile");
+        auto* current = w->findChild<QLabel*>("imgCur");
+        for (const char* emptying : {"cmdClr", "cmdDel"}) {
+            if (list->count() == 0) w->listPanel().AddPictures({dir_.filePath("t1.png")});
+            list->setCurrentRow(-1);
+            list->setCurrentRow(0);
+            QCOMPARE(w->windowTitle(), MainWindow::Title() + " - " + dir_.filePath("t1.png"));
+            QTRY_VERIFY_WITH_TIMEOUT(!current->pixmap().isNull(), 5000);
+            if (QByteArray(emptying) == "cmdDel") list->selectAll();
+            QTest::mouseClick(w->findChild<QPushButton*>(emptying), Qt::LeftButton);
+            QCOMPARE(list->count(), 0);
+            QCOMPARE(w->windowTitle(), MainWindow::Title());
+            for (const char* thumb : {"imgPre", "imgCur", "imgFor"})
+                QVERIFY2(w->findChild<QLabel*>(thumb)->pixmap().isNull(), thumb);
+        }
+    }
+
+    // The thumbnail in the middle is the selected picture, whichever it is;
+    // its neighbours beside it, each named by its tooltip.
+    void theMiddleThumbnailShowsTheSelectedPicture() {
+        const QString red = Picture("m-red.png", 300, 200, test::kRed);
+        const QString blue = Picture("m-blue.png", 300, 200, test::kBlue);
+        auto w = Window({red, blue});
+        auto* list = w->findChild<QListWidget*>("lstFile");
+        auto* current = w->findChild<QLabel*>("imgCur");
+        auto colourOf = [](QLabel* label) {
+            const QImage image = label->pixmap().toImage();
+            return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+        };
+        const struct {
+            int row;
+            QColor shown;
+            QString path;
+        } cases[] = {{0, QColor(255, 0, 0), red}, {1, QColor(0, 0, 255), blue}, {0, QColor(255, 0, 0), red}};
+        for (const auto& c : cases) {
+            list->setCurrentRow(c.row);
+            QTRY_COMPARE_WITH_TIMEOUT(colourOf(current), c.shown, 5000);
+            QCOMPARE(current->toolTip(), "当前图片:" + c.path);
+        }
+        // The first picture: nothing before it, the next one after it.
+        QTRY_COMPARE_WITH_TIMEOUT(colourOf(w->findChild<QLabel*>("imgFor")), QColor(0, 0, 255), 5000);
+        QVERIFY(w->findChild<QLabel*>("imgPre")->pixmap().isNull());
+        QCOMPARE(w->findChild<QLabel*>("imgFor")->toolTip(), "下一张:" + blue);
     }
 
     void dropsFollowTheirTarget() {

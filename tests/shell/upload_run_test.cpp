@@ -221,9 +221,11 @@ private Q_SLOTS:
     void settingsDialogDirectsUploadsToOwnServer() {
         auto w = Window("tester");
         QVERIFY(QDir().mkpath(ServerRoot() + "/wwwroot/pics"));
-        QTimer::singleShot(0, [this] {
+        QString tipWhileOpen;
+        QTimer::singleShot(0, [this, &w, &tipWhileOpen] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog || dialog->objectName() != "frmFtp") return;
+            tipWhileOpen = w->findChild<QLabel*>("lInfo")->text();
             dialog->findChild<QRadioButton*>("optUser")->click();
             dialog->findChild<QLineEdit*>("Text1")->setText("ftp://" + QString::fromStdString(server_->host()) + "/");
             dialog->findChild<QLineEdit*>("Text2")->setText("me");
@@ -232,7 +234,9 @@ private Q_SLOTS:
             dialog->findChild<QPushButton*>("Command1")->click();
         });
         w->action("mSetFtp")->trigger();
-        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("【提示】该设置用于上传图片到互联网。"));
+        // The hint is the dialog's: it leaves the tip line with it.
+        QCOMPARE(tipWhileOpen, QString("【提示】该设置用于上传图片到互联网。"));
+        QCOMPARE(w->findChild<QLabel*>("lInfo")->text(), QString("就绪。"));
         QCOMPARE(w->uploadSpace().account().folder, std::string("pics"));
 
         Add(*w, {Picture("own.png")});
