@@ -141,7 +141,8 @@ RunSummary RunPlan::Run(RunObserver& observer) {
     }
     summary.filesSaved = run_.SavedFiles();
     summary.hadErrors = run_.HadErrors() || summary.listErrors > 0;
-    for (const std::vector<std::string>& lines : {listLines_, run_.ErrorLines()}) {
+    // The notes on repeated pictures are no errors: the log keeps them, the list does not.
+    for (const std::vector<std::string>& lines : {request_.listErrors, run_.ErrorLines()}) {
         for (std::string_view line : lines) {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
             summary.problems.push_back(PrintableText(line));

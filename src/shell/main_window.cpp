@@ -265,8 +265,9 @@ void MainWindow::OpenPage(const QString& page) {
 void MainWindow::OpenOutputFolder(const QString& folder) {
     // After a run: the run's own closing line stays, the failure follows it.
     OpenFolder(folder, this, [this](OpenResult result) {
-        if (result == OpenResult::NoOpener)
-            ShowTip(tip_ + QStringLiteral("无法打开输出文件夹:桌面没有可以打开文件夹的程序。"));
+        if (result != OpenResult::NoOpener) return;
+        ShowTip(tip_ + QStringLiteral("无法打开输出文件夹:桌面没有可以打开文件夹的程序。"));
+        windowTips_->Keep();
     });
 }
 

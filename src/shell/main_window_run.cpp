@@ -27,6 +27,7 @@
 #include "platform/pixels_image.h"
 #include "shell/main_window.h"
 #include "shell/run_rules.h"
+#include "shell/window_tips.h"
 
 namespace zamo {
 
@@ -165,6 +166,7 @@ void MainWindow::OnRunFinished() {
     end.filesSaved = summary.filesSaved;
     end.stopped = summary.stopped;
     ShowTip(ClosingMessage(end));
+    windowTips_->Keep();
     cmdDone_->setText(QStringLiteral("开始处理"));
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);

@@ -23,6 +23,13 @@ public:
 
     // To be told of every tip the tip line shows.
     void Written();
+    // The tip just written is the main window's own (a run's closing line and
+    // what follows it): no window open now or opening next takes it along
+    // when it closes.
+    void Keep() {
+        owner_ = nullptr;
+        fresh_ = false;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
