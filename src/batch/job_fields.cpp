@@ -89,10 +89,28 @@ bool ToBool(std::string_view s, bool& out) {
     return true;
 }
 
+// The member `field` of a job: one of the job's own, or of its frame settings.
+template <class T>
+T& At(JobSettings& j, T JobSettings::*field) {
+    return j.*field;
+}
+template <class T>
+const T& At(const JobSettings& j, T JobSettings::*field) {
+    return j.*field;
+}
+template <class T>
+T& At(JobSettings& j, T FrameSettings::*field) {
+    return j.frame.*field;
+}
+template <class T>
+const T& At(const JobSettings& j, T FrameSettings::*field) {
+    return j.frame.*field;
+}
+
 // A number field: `read` gives the value a text stands for, nothing for text
 // that is no value of the field; the value must then lie in min..max.
-template <class T>
-JobField Ranged(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field,
+template <class T, class Owner>
+JobField Ranged(JobKey id, const char* key, const char* label, double min, double max, T Owner::*field,
                 std::optional<double> (*read)(std::string_view), std::string (*write)(T)) {
     return {id,
             key,
@@ -102,10 +120,10 @@ JobField Ranged(JobKey id, const char* key, const char* label, double min, doubl
             [=](std::string_view s, JobSettings& j) {
                 const auto v = read(s);
                 if (!v || *v < min || *v > max) return false;
-                j.*field = T(*v);
+                At(j, field) = T(*v);
                 return true;
             },
-            [=](const JobSettings& j) { return write(j.*field); }};
+            [=](const JobSettings& j) { return write(At(j, field)); }};
 }
 
 std::optional<double> WholeNumber(std::string_view s) {
@@ -124,55 +142,29 @@ std::string WholeText(T v) {
     return std::to_string(v);
 }
 
-template <class T>
-JobField Integer(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
-    return Ranged<T>(id, key, label, min, max, field, WholeNumber, WholeText<T>);
+template <class T, class Owner>
+JobField Integer(JobKey id, const char* key, const char* label, double min, double max, T Owner::*field) {
+    return Ranged(id, key, label, min, max, field, WholeNumber, WholeText<T>);
 }
 
 JobField Rounded(JobKey id, const char* key, const char* label, double min, double max, int JobSettings::*field) {
-    return Ranged<int>(id, key, label, min, max, field, RoundedNumber, WholeText<int>);
+    return Ranged(id, key, label, min, max, field, RoundedNumber, WholeText<int>);
 }
 
 template <class T>
 JobField Real(JobKey id, const char* key, const char* label, double min, double max, T JobSettings::*field) {
-    return Ranged<T>(id, key, label, min, max, field, ReadNumber, FloatText<T>);
+    return Ranged(id, key, label, min, max, field, ReadNumber, FloatText<T>);
 }
 
-JobField Flag(JobKey id, const char* key, bool JobSettings::*field) {
+template <class Owner>
+JobField Flag(JobKey id, const char* key, bool Owner::*field) {
     return {id,
             key,
             key,
             0,
             0,
-            [=](std::string_view s, JobSettings& j) { return ToBool(s, j.*field); },
-            [=](const JobSettings& j) { return std::string(j.*field ? "1" : "0"); }};
-}
-
-// Product framing's fields, kept in the job's frame settings.
-JobField FrameFlag(JobKey id, const char* key, bool FrameSettings::*field) {
-    return {id,
-            key,
-            key,
-            0,
-            0,
-            [=](std::string_view s, JobSettings& j) { return ToBool(s, j.frame.*field); },
-            [=](const JobSettings& j) { return std::string(j.frame.*field ? "1" : "0"); }};
-}
-
-JobField FrameInteger(JobKey id, const char* key, const char* label, double min, double max,
-                      int FrameSettings::*field) {
-    return {id,
-            key,
-            label,
-            min,
-            max,
-            [=](std::string_view s, JobSettings& j) {
-                const auto v = ReadInteger(s);
-                if (!v || double(*v) < min || double(*v) > max) return false;
-                j.frame.*field = int(*v);
-                return true;
-            },
-            [=](const JobSettings& j) { return std::to_string(j.frame.*field); }};
+            [=](std::string_view s, JobSettings& j) { return ToBool(s, At(j, field)); },
+            [=](const JobSettings& j) { return std::string(At(j, field) ? "1" : "0"); }};
 }
 
 // Anchor names as job files write them; "center" is read as well.
@@ -268,14 +260,14 @@ std::vector<JobField> MakeFields() {
         Integer(JobKey::digits, "digits", "数字位数", 0, kInt16Max, &JobSettings::digits),
         Flag(JobKey::saveErrorLog, "saveErrorLog", &JobSettings::saveErrorLog),
         Text(JobKey::outputFolder, "outputFolder", &JobSettings::outputFolder),
-        FrameFlag(JobKey::frameProduct, "frameProduct", &FrameSettings::frameProduct),
-        FrameInteger(JobKey::fillPercent, "fillPercent", "填充比例", 50, 100, &FrameSettings::fillPercent),
+        Flag(JobKey::frameProduct, "frameProduct", &FrameSettings::frameProduct),
+        Integer(JobKey::fillPercent, "fillPercent", "填充比例", 50, 100, &FrameSettings::fillPercent),
         JobField{JobKey::backgroundColor, "backgroundColor", "backgroundColor", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToColor(s, j.frame.backgroundColor); },
                  [](const JobSettings& j) { return ColorText(j.frame.backgroundColor); }},
-        FrameInteger(JobKey::backgroundTolerance, "backgroundTolerance", "背景容差", 1, 100,
-                     &FrameSettings::backgroundTolerance),
-        FrameFlag(JobKey::keepShadow, "keepShadow", &FrameSettings::keepShadow),
+        Integer(JobKey::backgroundTolerance, "backgroundTolerance", "背景容差", 1, 100,
+                &FrameSettings::backgroundTolerance),
+        Flag(JobKey::keepShadow, "keepShadow", &FrameSettings::keepShadow),
         JobField{JobKey::productAnchor, "productAnchor", "productAnchor", 0, 0,
                  [](std::string_view s, JobSettings& j) { return ToAnchor(s, j.frame.productAnchor); },
                  [](const JobSettings& j) {
