@@ -388,7 +388,11 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(broken));
         const QString out = dir_.filePath(QString("out-%1").arg(round_));
         QDir().mkpath(out + "/ErrorLog.txt");
+        // The selected broken picture's preview fails with a tip of its own:
+        // it must come before the run's closing line, not after it.
+        QSignalSpy shown(&w->preview(), &PreviewPanel::pictureShown);
         AddAll(*w, {broken});
+        QVERIFY(shown.wait(20000));
         BoxAnswerer yes(QMessageBox::Yes);
         w->StartRun();
         Finish(*w);
