@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <vips/vips8>
 
-#include "engine/picture_pipeline.h"
 #include "engine/engine_runtime.h"
+#include "engine/picture_pipeline.h"
 #include "engine/product_frame.h"
 #include "engine/product_mask.h"
 #include "framing_set.h"
@@ -35,8 +37,8 @@ void Quality(const std::string& set) {
         sum += iou;
         if (iou < lowest) lowest = iou, lowestName = c.name;
     }
-    std::printf("iou mean %.4f lowest %.4f (%s) over %zu pictures\n", sum / cases.size(), lowest,
-                lowestName.c_str(), cases.size());
+    std::printf("iou mean %.4f lowest %.4f (%s) over %zu pictures\n", sum / cases.size(), lowest, lowestName.c_str(),
+                cases.size());
 
     constexpr int kCanvas = 800;
     for (int fill : {60, 85, 100}) {
@@ -52,25 +54,40 @@ void Quality(const std::string& set) {
                 continue;
             }
             const FramePlacement& at = f.value().placement;
-            const test::MaskBox box = test::BoxOf(
-                test::Placed(test::ExactMask(c.mask), at.scale, at.offsetX, at.offsetY, kCanvas, kCanvas));
-            const double error =
-                std::abs(100.0 * std::max(box.x1 - box.x0, box.y1 - box.y0) / kCanvas - fill);
+            const test::MaskBox box =
+                test::BoxOf(test::Placed(test::ExactMask(c.mask), at.scale, at.offsetX, at.offsetY, kCanvas, kCanvas));
+            const double error = std::abs(100.0 * std::max(box.x1 - box.x0, box.y1 - box.y0) / kCanvas - fill);
             if (error > worst) worst = error, worstName = c.name;
         }
         std::printf("fill %d%%: largest error %.2f points (%s)\n", fill, worst, worstName.c_str());
     }
 }
 
-double MillisecondsPerPicture(const JobSettings& job, const std::vector<std::string>& pictures, int rounds) {
+// Milliseconds of this process' processor time: on a busy machine closer to
+// the work done than the wall clock.
+double ProcessorMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Spent {
+    double wall = 0;       // ms a picture
+    double processor = 0;  // ms a picture
+};
+
+Spent MillisecondsPerPicture(const JobSettings& job, const std::vector<std::string>& pictures, int rounds) {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessorMilliseconds();
     for (int r = 0; r < rounds; ++r)
         for (const std::string& p : pictures) {
             Result<Rendered> rendered = RenderPicture(job, p);
             if (!rendered || !EncodeRendered(job, rendered.value().canvas)) std::printf("failed: %s\n", p.c_str());
         }
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / (rounds * pictures.size());
+    const double count = double(rounds) * double(pictures.size());
+    return {spent.count() / count, (ProcessorMilliseconds() - processorStart) / count};
 }
 
 void Time(const std::string& set, const std::string& scratch, int rounds) {
@@ -93,10 +110,18 @@ void Time(const std::string& set, const std::string& scratch, int rounds) {
     framed.frame.frameProduct = true;
 
     MillisecondsPerPicture(jobA, pictures, 1);  // warm the caches
-    const double plain = MillisecondsPerPicture(jobA, pictures, rounds);
-    const double withFrame = MillisecondsPerPicture(framed, pictures, rounds);
+    // Alternated, so that a change in the machine's speed falls on both.
+    Spent plain, withFrame;
+    for (int r = 0; r < rounds; ++r) {
+        const Spent a = MillisecondsPerPicture(jobA, pictures, 1);
+        const Spent f = MillisecondsPerPicture(framed, pictures, 1);
+        plain.wall += a.wall / rounds, plain.processor += a.processor / rounds;
+        withFrame.wall += f.wall / rounds, withFrame.processor += f.processor / rounds;
+    }
     std::printf("job A on 12 MP JPEGs, one thread: %.1f ms a picture, framed %.1f ms: framing adds %.1f ms\n",
-                plain, withFrame, withFrame - plain);
+                plain.wall, withFrame.wall, withFrame.wall - plain.wall);
+    std::printf("processor time: %.1f ms a picture, framed %.1f ms: framing adds %.1f ms\n", plain.processor,
+                withFrame.processor, withFrame.processor - plain.processor);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "engine/engine_runtime.h"
 #include "engine/fit_geometry.h"
-#include "engine/product_frame.h"
-#include "engine/sharpen.h"
+#include "engine/framed_source.h"
 #include "engine/picture_loader.h"
+#include "engine/sharpen.h"
 
 namespace zamo {
 using vips::VImage;
@@ -53,9 +53,7 @@ VImage Resize(VImage image, int width, int height) {
     if (hscale == 1.0 && vscale == 1.0) return image;
     const bool alpha = image.bands() == 4;
     if (alpha) image = image.premultiply();
-    image = image.resize(hscale, VImage::option()
-                                     ->set("vscale", vscale)
-                                     ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    image = image.resize(hscale, VImage::option()->set("vscale", vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
     if (alpha) image = image.unpremultiply().cast(VIPS_FORMAT_UCHAR);
     return ExactSize(image, width, height);
 }
@@ -77,9 +75,8 @@ RectI ScaleRect(const RectI& r, double sx, double sy, int maxW, int maxH) {
 }  // namespace
 
 VImage ApplyColorMatrix(const VImage& image, const ColorMatrix& m) {
-    const bool alphaInvolved = image.bands() == 4 || m[3][0] != 0 || m[3][1] != 0 ||
-                               m[3][2] != 0 || m[0][3] != 0 || m[1][3] != 0 || m[2][3] != 0 ||
-                               m[3][3] != 1 || m[4][3] != 0;
+    const bool alphaInvolved = image.bands() == 4 || m[3][0] != 0 || m[3][1] != 0 || m[3][2] != 0 || m[0][3] != 0 ||
+                               m[1][3] != 0 || m[2][3] != 0 || m[3][3] != 1 || m[4][3] != 0;
     VImage in = image;
     if (alphaInvolved && in.bands() == 3) in = in.bandjoin_const({kWhite});
     const int bands = in.bands();
@@ -113,7 +110,6 @@ Result<Planned> PlanPicture(const JobSettings& job, const PictureHeader& header)
 
     double shrinkNeeded = std::min(double(plan.source.width) / plan.destination.width,
                                    double(plan.source.height) / plan.destination.height);
-    if (job.frame.frameProduct) shrinkNeeded = FramedShrinkNeed(shrinkNeeded, job.frame.fillPercent);
     return Planned{plan, JpegShrinkFor(shrinkNeeded, header)};
 }
 
@@ -156,6 +152,9 @@ Result<SourcePlan> PlanSource(const std::vector<const JobSettings*>& jobs, const
     for (const Planned& p : plans.made)
         canvas = std::max(canvas, std::uint64_t(p.plan.canvasWidth) * std::uint64_t(p.plan.canvasHeight));
     source.memoryNeed = DecodeMemory(source.header, source.shrink) + canvas * 16;
+    const bool framing =
+        std::any_of(jobs.begin(), jobs.end(), [](const JobSettings* j) { return j->frame.frameProduct; });
+    if (framing) source.memoryNeed += FramingMemory(source.header, source.shrink);
     // Several outputs read one decoded picture, held whole at 4 bytes a pixel.
     if (source.several)
         source.memoryNeed += std::uint64_t(source.header.width / source.shrink + 1) *
@@ -189,7 +188,7 @@ Result<DecodedSource> DecodeSource(const SourcePlan& plan, const std::string& pa
             return DecodeError();
         }
     }
-    return DecodedSource{plan.header, plan.shrink, image};
+    return DecodedSource{plan.header, plan.shrink, image, path};
 }
 
 Result<DecodedSource> DecodeSource(const std::vector<const JobSettings*>& jobs, const std::string& path,
@@ -208,8 +207,8 @@ Result<VImage> FitSource(const JobSettings& job, const DecodedSource& source) {
 
     try {
         VImage image = source.image;
-        const RectI part = ScaleRect(plan.source, double(image.width()) / srcW,
-                                     double(image.height()) / srcH, image.width(), image.height());
+        const RectI part = ScaleRect(plan.source, double(image.width()) / srcW, double(image.height()) / srcH,
+                                     image.width(), image.height());
         if (part.width != image.width() || part.height != image.height())
             image = image.extract_area(part.x, part.y, part.width, part.height);
         image = Resize(image, plan.destination.width, plan.destination.height);
@@ -226,11 +225,8 @@ Result<VImage> FitSource(const JobSettings& job, const DecodedSource& source) {
                 .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))
                 .copy_memory();
         }
-        VImage canvas = image.embed(plan.destination.x, plan.destination.y, plan.canvasWidth,
-                                    plan.canvasHeight,
-                                    VImage::option()
-                                        ->set("extend", VIPS_EXTEND_BACKGROUND)
-                                        ->set("background", kWhite));
+        VImage canvas = image.embed(plan.destination.x, plan.destination.y, plan.canvasWidth, plan.canvasHeight,
+                                    VImage::option()->set("extend", VIPS_EXTEND_BACKGROUND)->set("background", kWhite));
         return canvas.copy_memory();
     } catch (const vips::VError&) {
         vips_error_clear();

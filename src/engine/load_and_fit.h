@@ -41,6 +41,7 @@ struct DecodedSource {
     PictureHeader header;
     int shrink = 1;  // the JPEG shrink-on-load the pixels were decoded at
     vips::VImage image;
+    std::string path;  // where it was decoded from, to decode a part again finer
 };
 
 // Decodes the picture once as planned. With several outputs the pixels are

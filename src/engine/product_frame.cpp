@@ -22,8 +22,10 @@ constexpr double kLeastProductShare = 0.001;
 constexpr double kLeastBackdropShare = 0.01;
 // The mask's edge at canvas scale: blurred this much, it blends over 1 to 2 pixels.
 constexpr double kEdgeSigma = 0.6;
-// Canvas pixels kept around the product box, so the soft edge is not cut.
+// Canvas pixels kept around the product box, so the soft edge is not cut,
+// and the further canvas pixels the resampling kernel reads (Lanczos 3).
 constexpr int kEdgePad = 3;
+constexpr int kKernelReach = 3;
 // The optional shadow: how dark at its middle, and its size beside the product's.
 constexpr double kShadowDarkness = 0.28;
 constexpr double kShadowWidth = 0.42;   // half width, in product widths
@@ -51,16 +53,6 @@ std::vector<std::uint8_t> Bytes(const VImage& image) {
 
 std::vector<double> ColorBands(std::uint32_t color) {
     return {double(color & 0xFF), double((color >> 8) & 0xFF), double((color >> 16) & 0xFF)};
-}
-
-VImage ThreeBandRgb(const VImage& picture, const std::vector<double>& background) {
-    VImage image = picture;
-    if (image.bands() == 2 || image.bands() == 4) {
-        const std::vector<double> under = image.bands() == 2 ? std::vector<double>{background[0]} : background;
-        image = image.flatten(VImage::option()->set("background", under));
-    }
-    if (image.bands() < 3) image = VImage::bandjoin({image, image, image});
-    return image.cast(VIPS_FORMAT_UCHAR);
 }
 
 // The backdrop colour under the product, darkened by a soft shadow at its foot.
@@ -105,13 +97,22 @@ FramePlacement PlaceProduct(const BoxF& product, int canvasWidth, int canvasHeig
     return {scale, x - product.x * scale, y - product.y * scale};
 }
 
-double FramedShrinkNeed(double unframedShrink, int fillPercent) { return unframedShrink * 0.5 * 100.0 / fillPercent; }
+VImage ThreeBandRgb(const VImage& picture, std::uint32_t backgroundColor) {
+    const std::vector<double> background = ColorBands(backgroundColor);
+    VImage image = picture;
+    if (image.bands() == 2 || image.bands() == 4) {
+        const std::vector<double> under = image.bands() == 2 ? std::vector<double>{background[0]} : background;
+        image = image.flatten(VImage::option()->set("background", under));
+    }
+    if (image.bands() < 3) image = VImage::bandjoin({image, image, image});
+    return image.cast(VIPS_FORMAT_UCHAR);
+}
 
 Result<FoundProduct> FindProduct(const VImage& picture, const FrameSettings& settings) {
     try {
         // Read twice (for the mask, then for the product), so held in memory:
         // a streaming decode reads once, top to bottom.
-        const VImage source = ThreeBandRgb(picture, ColorBands(settings.backgroundColor)).copy_memory();
+        const VImage source = ThreeBandRgb(picture, settings.backgroundColor).copy_memory();
         const VImage mask = ProductMask(source, settings.backgroundTolerance);
         const ProductBox box = FindProductBox(Bytes(mask), mask.width(), mask.height());
         if (box.empty() || box.productShare < kLeastProductShare) return NoProduct("整张图片都像背景");
@@ -120,12 +121,11 @@ Result<FoundProduct> FindProduct(const VImage& picture, const FrameSettings& set
         // Mask pixels to picture pixels. The backdrop stops growing at the
         // first pixel clearly off its colour, so the outermost product pixels
         // are on average half covered: the box's edges lie half a pixel in.
-        const double kx = double(mask.width()) / source.width();
-        const double ky = double(mask.height()) / source.height();
+        const int f = MaskFactor(source.width(), source.height());
         const BoxF inMask{box.x0 + 0.5, box.y0 + 0.5, std::max(1.0, box.width() - 1.0),
                           std::max(1.0, box.height() - 1.0)};
         return FoundProduct{
-            source, mask, {inMask.x / kx, inMask.y / ky, inMask.width / kx, inMask.height / ky}, box.touched};
+            source, mask, f, {inMask.x * f, inMask.y * f, inMask.width * f, inMask.height * f}, box.touched};
     } catch (const vips::VError&) {
         vips_error_clear();
         return DecodeError();
@@ -136,39 +136,46 @@ Result<FramedPicture> FrameFound(const FoundProduct& found, const FrameSettings&
                                  int canvasHeight) {
     try {
         const BoxF& product = found.box;
-        const double kx = double(found.mask.width()) / found.picture.width();
-        const double ky = double(found.mask.height()) / found.picture.height();
+        const int f = found.factor;
         const FramePlacement at =
             PlaceProduct(product, canvasWidth, canvasHeight, settings.fillPercent, settings.productAnchor);
         const BoxF onCanvas{product.x * at.scale + at.offsetX, product.y * at.scale + at.offsetY,
                             product.width * at.scale, product.height * at.scale};
 
-        // Scale picture and mask alike, then keep the product's box (and its
-        // soft edge) from both.
-        const VImage scaled = found.picture.resize(at.scale, VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
-        VImage alpha = found.mask.resize(
-            at.scale / kx, VImage::option()->set("vscale", at.scale / ky)->set("kernel", VIPS_KERNEL_LINEAR));
+        // Only the product's part of the picture is scaled: its box, widened
+        // for the soft edge and the resampling kernel, on whole mask pixels so
+        // that picture and mask are cut at the same place.
+        const double pad = (kEdgePad + kKernelReach) / at.scale;
+        auto snapDown = [&](double v) { return std::max(0, int(std::floor(v / f)) * f); };
+        auto snapUp = [&](double v, int limit) { return std::min(limit, int(std::ceil(v / f)) * f); };
+        const int x0 = snapDown(product.x - pad), y0 = snapDown(product.y - pad);
+        const int x1 = snapUp(product.x + product.width + pad, std::min(found.mask.width() * f, found.picture.width()));
+        const int y1 =
+            snapUp(product.y + product.height + pad, std::min(found.mask.height() * f, found.picture.height()));
+        const VImage scaled = found.picture.extract_area(x0, y0, x1 - x0, y1 - y0)
+                                  .resize(at.scale, VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
+        VImage alpha = found.mask.extract_area(x0 / f, y0 / f, (x1 - x0) / f, (y1 - y0) / f)
+                           .resize(at.scale * f, VImage::option()->set("kernel", VIPS_KERNEL_LINEAR));
         alpha = alpha.relational_const(VIPS_OPERATION_RELATIONAL_MORE, {127.0})
                     .gaussblur(kEdgeSigma, VImage::option()->set("precision", VIPS_PRECISION_FLOAT)) /
                 255.0;
-        const int left = std::max({0, int(std::floor(product.x * at.scale)) - kEdgePad, int(std::ceil(-at.offsetX))});
-        const int top = std::max({0, int(std::floor(product.y * at.scale)) - kEdgePad, int(std::ceil(-at.offsetY))});
-        const int right =
-            std::min({scaled.width(), alpha.width(), int(std::ceil((product.x + product.width) * at.scale)) + kEdgePad,
-                      int(std::floor(canvasWidth - at.offsetX))});
-        const int bottom = std::min({scaled.height(), alpha.height(),
-                                     int(std::ceil((product.y + product.height) * at.scale)) + kEdgePad,
-                                     int(std::floor(canvasHeight - at.offsetY))});
-        const int x = std::clamp(int(std::lround(left + at.offsetX)), 0, canvasWidth - (right - left));
-        const int y = std::clamp(int(std::lround(top + at.offsetY)), 0, canvasHeight - (bottom - top));
+
+        // Where the scaled part lands, and what of it is on the canvas.
+        int x = int(std::lround(x0 * at.scale + at.offsetX));
+        int y = int(std::lround(y0 * at.scale + at.offsetY));
+        int left = std::max(0, -x), top = std::max(0, -y);
+        const int width = std::min({scaled.width(), alpha.width(), canvasWidth - x}) - left;
+        const int height = std::min({scaled.height(), alpha.height(), canvasHeight - y}) - top;
+        x += left;
+        y += top;
 
         /* Blend the product over the backdrop through the soft mask: where the
          * mask is 0 the backdrop stays exactly its colour. */
         const VImage backdrop =
             Backdrop(canvasWidth, canvasHeight, ColorBands(settings.backgroundColor), settings.keepShadow, onCanvas);
-        const VImage under = backdrop.extract_area(x, y, right - left, bottom - top);
-        const VImage a = alpha.extract_area(left, top, right - left, bottom - top);
-        const VImage over = scaled.extract_area(left, top, right - left, bottom - top);
+        const VImage under = backdrop.extract_area(x, y, width, height);
+        const VImage a = alpha.extract_area(left, top, width, height);
+        const VImage over = scaled.extract_area(left, top, width, height);
         const VImage blended = (over * a + under * (1 - a)).round(VIPS_OPERATION_ROUND_RINT).cast(VIPS_FORMAT_UCHAR);
         const VImage canvas = backdrop.insert(blended, x, y)
                                   .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB))

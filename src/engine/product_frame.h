@@ -4,6 +4,7 @@
 // standing on the bottom margin, the backdrop replaced by one colour with
 // the product's edge blended through a soft mask.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,15 @@ struct FramePlacement {
 // across, and centred or standing on the bottom margin down.
 FramePlacement PlaceProduct(const BoxF& product, int canvasWidth, int canvasHeight, int fillPercent, int anchor);
 
+// `picture` as 3-band 8-bit sRGB, set on `backgroundColor` (red in the low
+// byte) where it is transparent.
+vips::VImage ThreeBandRgb(const vips::VImage& picture, std::uint32_t backgroundColor);
+
 // The product found in a picture, before it is framed.
 struct FoundProduct {
     vips::VImage picture;  // 3-band 8-bit sRGB
     vips::VImage mask;     // ProductMask of the picture
+    int factor = 1;        // picture pixels a mask pixel covers along each side
     BoxF box;              // in picture pixels
     unsigned touched = 0;  // PictureSide bits: edges the product is cut by
 };
@@ -58,10 +64,5 @@ Result<FramedPicture> FrameFound(const FoundProduct& found, const FrameSettings&
 // FindProduct and FrameFound.
 Result<FramedPicture> FrameProduct(const vips::VImage& picture, const FrameSettings& settings, int canvasWidth,
                                    int canvasHeight);
-
-// The JPEG shrink a framed picture can stand, where an unframed one could
-// stand `unframedShrink`: the product may cover only part of the picture and
-// is then enlarged. Products down to half the picture keep their detail.
-double FramedShrinkNeed(double unframedShrink, int fillPercent);
 
 }  // namespace zamo

@@ -43,6 +43,7 @@ PreviewPanel::PreviewPanel(JobModel& model, QWidget* frame, QObject* parent) : Q
     handle_->setAttribute(Qt::WA_TransparentForMouseEvents);
     handle_->setVisible(false);
     auto* frameBox = new FrameProductBox(model_, box_);
+    frameBox_ = frameBox;
     connect(frameBox, &FrameProductBox::outlineSwitched, this, [this](bool on) {
         outlineMask_ = on;
         Refresh();
@@ -184,7 +185,8 @@ void PreviewPanel::ShowFailure(const QString& tip) {
 
 void PreviewPanel::Layout() {
     if (picture_.isNull()) return;
-    const QRect shown = FitPreview(picture_.size(), box_->size());
+    // The picture keeps above the framing box along the bottom, so the box never hides part of it.
+    const QRect shown = FitPreview(picture_.size(), box_->size() - QSize(0, frameBox_->height()));
     image_->setGeometry(shown);
     image_->setPixmap(QPixmap::fromImage(
         shown.size() == picture_.size() ? picture_

@@ -96,6 +96,7 @@ private:
 
     JobModel& model_;
     QWidget* box_;
+    QWidget* frameBox_ = nullptr;  // the white-background switch along the box's bottom
     QLabel* image_;
     QLabel* handle_;
     QWidget* rightBar_ = nullptr;

@@ -46,16 +46,32 @@ VImage RingWithSpeck() {
     return (ring | speck).ifthenelse(std::vector<double>{40, 30, 20}, std::vector<double>{210, 210, 205});
 }
 
-TEST_F(ProductMaskTest, WorksNearAMegapixelKeepsEnclosedBackdropAndDropsSpecks) {
+TEST_F(ProductMaskTest, WorksAtItsWorkingScaleKeepsEnclosedBackdropAndDropsSpecks) {
     const VImage mask = ProductMask(RingWithSpeck(), FrameSettings{}.backgroundTolerance);
-    EXPECT_LE(double(mask.width()) * mask.height(), kMaskWorkingPixels * 1.01);
-    EXPECT_NEAR(double(mask.width()) / mask.height(), 1.5, 0.01);
+    // 6 MP over 0.35 MP: blocks of 5 x 5 pixels.
+    ASSERT_EQ(MaskFactor(3000, 2000), 5);
+    EXPECT_EQ(mask.width(), 600);
+    EXPECT_EQ(mask.height(), 400);
+    EXPECT_LE(double(mask.width()) * mask.height(), kMaskWorkingPixels);
     const double k = mask.width() / 3000.0;
     const test::Mask m = test::MaskOf(mask);
     EXPECT_TRUE(m.at(int(1000 * k), int(1000 * k))) << "the backdrop inside the ring stays product";
     EXPECT_TRUE(m.at(int(1400 * k), int(1000 * k))) << "the ring";
     EXPECT_FALSE(m.at(int(1600 * k), int(1000 * k))) << "the backdrop beside it";
     EXPECT_FALSE(m.at(int(2602 * k), int(302 * k))) << "the speck";
+}
+
+TEST(MaskFactor, KeepsSmallPicturesAndThinOnesWhole) {
+    struct Case {
+        int width, height, factor;
+    } cases[] = {
+        {640, 480, 1},    // the picture's own pixels
+        {2000, 1500, 3},  // 3 MP: 667 x 500
+        {4000, 3000, 6},  // 12 MP
+        {1000000, 2, 2},  // never more than the shorter side
+        {1, 1000000, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MaskFactor(c.width, c.height), c.factor) << c.width << "x" << c.height;
 }
 
 }  // namespace
