@@ -58,6 +58,17 @@ struct BatchProgress {
     const PictureOutcome* outcome = nullptr;
 };
 
+// What a line of a product table makes of one picture.
+struct PictureProduct {
+    std::string name;  // the output name without extension; empty: the job's naming
+    // Per output: the text watermark's own text for this picture; nullopt: the job's.
+    std::vector<std::optional<std::string>> texts;
+};
+
+// The output path of a picture in one of the outputs, named by its product when it has a name.
+std::string PictureOutputPath(const JobSettings& output, const std::string& source, int position,
+                              const PictureProduct* product);
+
 struct UploadTarget {
     FtpAccount account;
     FtpOptions options;
@@ -71,9 +82,10 @@ public:
     // takes DefaultMemoryBudget(). `positions` gives each source's position in
     // the whole list when `sources` is a part of it (output names and
     // renaming numbers follow that position); empty: the sources are the list.
+    // `products`, when not empty, gives each source's name and texts.
     BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
              std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0,
-             std::vector<int> positions = {});
+             std::vector<int> positions = {}, std::vector<PictureProduct> products = {});
 
     // Why the run cannot start: its border and watermark pictures, held for
     // the whole run, need more than the memory budget. Nothing when they fit.
@@ -111,6 +123,7 @@ private:
     std::vector<OutputJob> jobs_;
     std::vector<const JobSettings*> outputSettings_;  // each of jobs_'s settings, as the engine takes them
     std::vector<std::string> sources_;
+    std::vector<PictureProduct> products_;
     int workers_;
     std::optional<UploadTarget> upload_;
     MemoryBudget memory_;
