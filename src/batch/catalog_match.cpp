@@ -85,14 +85,16 @@ CatalogMatch MatchCatalog(const Catalog& catalog, const std::vector<std::string>
         const std::vector<std::size_t> found = Matching(pictures, entry.reference);
         const int line = catalog.LineOf(entry);
         if (found.empty()) {
-            match.problems.push_back({-1, line, "找不到图片 " + entry.reference});
+            match.problems.push_back(
+                {-1, line, "找不到图片 " + entry.reference, CatalogProblemKind::LineWithoutPicture});
         } else if (found.size() > 1) {
             std::vector<std::string> names;
             for (std::size_t i : found) {
                 names.push_back(list[std::size_t(pictures.positions[i].front())]);
                 named[i] = true;
             }
-            match.problems.push_back({-1, line, "图片 " + entry.reference + " 对应多张图片: " + Joined(names)});
+            match.problems.push_back({-1, line, "图片 " + entry.reference + " 对应多张图片: " + Joined(names),
+                                      CatalogProblemKind::LineWithSeveralPictures});
         } else {
             entriesOf[found.front()].push_back(e);
         }
@@ -107,9 +109,11 @@ CatalogMatch MatchCatalog(const Catalog& catalog, const std::vector<std::string>
         std::string lines;
         for (int e : entriesOf[i])
             lines += (lines.empty() ? "" : ", ") + std::to_string(catalog.LineOf(catalog.pictures[std::size_t(e)]));
-        match.problems.push_back({first, 0,
-                                  entriesOf[i].empty() ? std::string("商品表中没有这张图片")
-                                                       : "商品表中有多行对应这张图片 (第" + lines + "行)"});
+        if (entriesOf[i].empty())
+            match.problems.push_back({first, 0, "商品表中没有这张图片", CatalogProblemKind::PictureWithoutLine});
+        else
+            match.problems.push_back({first, 0, "商品表中有多行对应这张图片 (第" + lines + "行)",
+                                      CatalogProblemKind::PictureWithSeveralLines});
     }
     // List order, and the table's lines in their order after the pictures.
     std::stable_sort(match.problems.begin(), match.problems.end(), [](const auto& a, const auto& b) {

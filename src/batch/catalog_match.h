@@ -13,11 +13,19 @@
 
 namespace zamo {
 
+enum class CatalogProblemKind {
+    PictureWithoutLine,
+    LineWithoutPicture,
+    LineWithSeveralPictures,
+    PictureWithSeveralLines,
+};
+
 // Something about the table the run reports as an error and goes on.
 struct CatalogProblem {
     int position = -1;  // the list position it is about; -1: a line of the table
     int line = 0;       // the table's line; 0: none
     std::string message;
+    CatalogProblemKind kind = CatalogProblemKind::PictureWithoutLine;
 };
 
 struct CatalogMatch {
