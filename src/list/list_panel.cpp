@@ -149,7 +149,7 @@ void ListPanel::SetSkus(const QStringList& skus) {
         view_->item(row)->setData(kSkuRole, sku);
         view_->item(row)->setToolTip(sku.isEmpty() ? list_.at(row) : list_.at(row) + QStringLiteral("\nSKU: ") + sku);
     }
-    delegate_->SetSkuWidth(SkuColumnWidth(view_->fontMetrics(), skus, view_->viewport()->width() * 2 / 5));
+    delegate_->SetSkuWidth(SkuColumnWidth(view_->fontMetrics(), skus, view_->viewport()->width() / 2));
     view_->viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 #include "list/sku_column.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -27,14 +28,18 @@ void PathAndSkuDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // The row's background and selection as usual, then the two columns' texts.
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
-    const QString path = item.text;
+    // Beside the SKU the file's name says more than its folder; the tip shows the whole path.
+    const QString path = QFileInfo(item.text).fileName();
     item.text.clear();
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
-    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
-    const int column = std::min(skuWidth_, text.width() * 2 / 5);
+    // The style's own margin around an entry's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect text =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+    const int column = std::min(skuWidth_, text.width() / 2);
     const QRect pathRect(text.left(), text.top(), text.width() - column, text.height());
     const QRect skuRect(pathRect.right() + 1, text.top(), column, text.height());
     const QFontMetrics& metrics = item.fontMetrics;

@@ -1,8 +1,8 @@
 #pragma once
 // The list's entries as wide as the list, never wider: a full path too long
 // for the list is shown shortened in its middle, so its folder's start and the
-// file name both stay in view. With a product table loaded, each entry's SKU
-// stands right-aligned in a column of its own at the right edge.
+// file name both stay in view. With a product table loaded, each entry shows
+// its file name and its SKU, right-aligned in a column of its own at the right edge.
 
 #include <QStyledItemDelegate>
 
@@ -27,7 +27,7 @@ private:
 };
 
 // The column's width for these SKUs in `metrics`: the widest with a gap, at
-// most `limit` so the path keeps room.
+// most `limit` so the path keeps room (the delegate keeps it to half the entry too).
 int SkuColumnWidth(const QFontMetrics& metrics, const QStringList& skus, int limit);
 
 }  // namespace zamo
