@@ -85,9 +85,11 @@ BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int worker
         PictureOutcome& outcome = outcomes_[i];
         outcome.position = i < int(positions.size()) ? positions[i] : i;
         const PictureProduct* product = i < int(products_.size()) ? &products_[i] : nullptr;
-        for (const OutputJob& output : jobs_)
-            outcome.outputs.push_back(
-                {output.label, PictureOutputPath(output.job, sources_[i], outcome.position, product)});
+        for (std::size_t output = 0; output < jobs_.size(); ++output)
+            if (!product || product->MakesOutput(output))
+                outcome.outputs.push_back(
+                    {jobs_[output].label, output,
+                     PictureOutputPath(jobs_[output].job, sources_[i], outcome.position, product)});
     }
 }
 
@@ -143,13 +145,12 @@ void BatchRun::MakeAndSave(int index, PictureMaker& maker) {
         outcome.errorLines.push_back(ErrorLogLine(source, decoded.error()));
         return;
     }
-    for (std::size_t output = 0; output < jobs_.size(); ++output)
-        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value(), maker);
+    for (OutputOutcome& file : outcome.outputs) file.saved = SaveOutput(index, file, decoded.value(), maker);
 }
 
-bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedPicture& picture, PictureMaker& maker) {
+bool BatchRun::SaveOutput(int index, OutputOutcome& file, const DecodedPicture& picture, PictureMaker& maker) {
     PictureOutcome& outcome = outcomes_[index];
-    OutputOutcome& file = outcome.outputs[output];
+    const std::size_t output = file.job;
     const std::string source = SourceForLog(sources_[index], file.label);
     // Never write over a picture of this run's list: it would destroy an original.
     FileId target{};

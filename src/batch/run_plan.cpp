@@ -38,9 +38,10 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
     std::vector<std::string> joined(list.size());
     for (int position = 0; position < int(list.size()); ++position) {
         all[position] = {position, list[position], {}};
-        for (const OutputJob& output : outputs) {
-            all[position].outputs.push_back(
-                PictureOutputPath(output.job, list[position], position, productOf(position)));
+        const PictureProduct* product = productOf(position);
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            if (product && !product->MakesOutput(o)) continue;
+            all[position].outputs.push_back(PictureOutputPath(outputs[o].job, list[position], position, product));
             joined[position] += all[position].outputs.back() + '\n';
         }
     }
@@ -138,7 +139,7 @@ bool RunPlan::Succeeded(const PictureOutcome& outcome) const {
 RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
-    summary.files = summary.total * int(outputs_.size());
+    for (const PlannedPicture& p : list_.make) summary.files += int(p.outputs.size());
     summary.listErrors = int(request_.listErrors.size() + list_.catalogLines.size());
     // Refused before anything is written, the output folders included.
     summary.refused = run_.LayersRefusal();

@@ -123,6 +123,30 @@ TEST_F(ZamoBatchCatalogTest, SharesNameThePicturesAsOneRun) {
         EXPECT_EQ(test::ReadText(dir_ / ("shards/" + name)), test::ReadText(dir_ / ("whole/" + name))) << name;
 }
 
+TEST_F(ZamoBatchCatalogTest, ALineChoosesItsTargets) {
+    for (const char* name : {"a.png", "b.png", "c.png"}) Picture(name);
+    const std::string job = Job("t.ini",
+                                "renameTemplate={sku}\n[Target.1]\nfolder=main\nwidth=120\n"
+                                "[Target.2]\nfolder=thumb\nwidth=40\n");
+    test::WriteText(dir_ / "t.csv", "file,sku,targets\na.png,A,main\nb.png,B,\nc.png,C,\"thumb, MAIN\"\n");
+    const Ran ran = RunBatch("--json --job " + Q(job) + " --catalog " + Q(dir_ / "t.csv") + " --out " +
+                             Q(dir_ / "out") + " " + Q(dir_ / "in"));
+    ASSERT_EQ(ran.exitCode, 0) << ran.output;
+    EXPECT_EQ(test::FilesIn(dir_ / "out/main"), (std::vector<std::string>{"A.JPG", "B.JPG", "C.JPG"}));
+    EXPECT_EQ(test::FilesIn(dir_ / "out/thumb"), (std::vector<std::string>{"B.JPG", "C.JPG"}));
+    EXPECT_EQ(test::OpenWritten(dir_ / "out/thumb/C.JPG").width(), 40);
+    EXPECT_NE(ran.output.find("\"output\":\"" + dir_ / "out/main/A.JPG" + "\",\"status\":\"saved\""), std::string::npos)
+        << "one target, one output: " << ran.output;
+
+    test::WriteText(dir_ / "bad.csv", "file,sku,targets\na.png,A,main\nb.png,B,xl\n");
+    const Ran bad = RunBatch("--job " + Q(job) + " --catalog " + Q(dir_ / "bad.csv") + " --out " + Q(dir_ / "out2") +
+                             " " + Q(dir_ / "in"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("第3行"), std::string::npos) << bad.output;
+    EXPECT_NE(bad.output.find("xl"), std::string::npos) << bad.output;
+    EXPECT_FALSE(fs::exists(dir_ / "out2"));
+}
+
 TEST_F(ZamoBatchCatalogTest, UploadedAddressesAreWrittenBackInTheTablesOwnEncoding) {
     test::ScratchDir ftp;
     fs::create_directories(ftp.path() / "wwwroot/pics");
