@@ -24,6 +24,18 @@ std::vector<std::string> References(const Catalog& c) {
     return refs;
 }
 
+// What a picture's line gives for a name: {picture, name, value}.
+struct Value {
+    int picture;
+    const char* name;
+    std::string value;
+};
+
+void ExpectValues(const Catalog& c, const std::vector<Value>& values) {
+    for (const Value& v : values)
+        EXPECT_EQ(c.Value(c.pictures[std::size_t(v.picture)], v.name), v.value) << v.picture << " " << v.name;
+}
+
 TEST(CatalogReadTest, ShopifyExportOnePictureALine) {
     const Catalog c = Read(Data("shopify_products.csv"));
     EXPECT_EQ(c.format, CatalogFormat::Shopify);
@@ -33,14 +45,16 @@ TEST(CatalogReadTest, ShopifyExportOnePictureALine) {
     // The first line's body spans two lines of the file.
     EXPECT_EQ(c.LineOf(c.pictures[0]), 2);
     EXPECT_EQ(c.LineOf(c.pictures[1]), 4);
-    EXPECT_EQ(c.Value(c.pictures[0], "Body (HTML)"), "<p>Soft cotton, relaxed fit.</p>\n<p>Machine wash \"cold\".</p>");
     // A variant line keeps its own SKU and price; a picture-only line takes the product's.
-    EXPECT_EQ(c.Value(c.pictures[1], "sku"), "LS-BLU-M");
-    EXPECT_EQ(c.Value(c.pictures[1], "price"), "41.00");
-    EXPECT_EQ(c.Value(c.pictures[2], "title"), "Linen Shirt, Blue");
-    EXPECT_EQ(c.Value(c.pictures[2], "Variant_SKU"), "LS-BLU-S");
-    EXPECT_EQ(c.Value(c.pictures[2], "pos"), "3");
-    EXPECT_EQ(c.Value(c.pictures[3], "HANDLE"), "canvas-tote");
+    ExpectValues(c, {
+                        {0, "Body (HTML)", "<p>Soft cotton, relaxed fit.</p>\n<p>Machine wash \"cold\".</p>"},
+                        {1, "sku", "LS-BLU-M"},
+                        {1, "price", "41.00"},
+                        {2, "title", "Linen Shirt, Blue"},
+                        {2, "Variant_SKU", "LS-BLU-S"},
+                        {2, "pos", "3"},
+                        {3, "HANDLE", "canvas-tote"},
+                    });
 }
 
 TEST(CatalogReadTest, GenericTableFromASpreadsheetWithMarkAndCrLf) {
@@ -49,9 +63,8 @@ TEST(CatalogReadTest, GenericTableFromASpreadsheetWithMarkAndCrLf) {
     EXPECT_TRUE(c.encoding.byteOrderMark);
     EXPECT_EQ(c.table.lineEnd, "\r\n");
     EXPECT_EQ(References(c), (std::vector<std::string>{"IMG_0001.JPG@1", "shoots/IMG_0002.jpg@1", "img_0003@1"}));
-    EXPECT_EQ(c.Value(c.pictures[0], "product_name"), "Mug, white");
-    EXPECT_EQ(c.Value(c.pictures[0], "note"), "says \"hi\"");
-    EXPECT_EQ(c.Value(c.pictures[1], "Product Name"), "Mug\r\nblack");
+    ExpectValues(c,
+                 {{0, "product_name", "Mug, white"}, {0, "note", "says \"hi\""}, {1, "Product Name", "Mug\r\nblack"}});
     EXPECT_EQ(c.LineOf(c.pictures[2]), 5);
     EXPECT_FALSE(c.Knows("pos")) << "a generic table knows its columns only";
     EXPECT_TRUE(c.Knows("sku"));
@@ -60,12 +73,14 @@ TEST(CatalogReadTest, GenericTableFromASpreadsheetWithMarkAndCrLf) {
 void ExpectTaobaoRows(const Catalog& c) {
     EXPECT_EQ(c.format, CatalogFormat::Taobao);
     EXPECT_EQ(References(c), (std::vector<std::string>{"白色T恤正面@1", "白色T恤背面@2", "帆布包@1"}));
-    EXPECT_EQ(c.Value(c.pictures[1], "title"), "纯棉T恤 男款, 白色");
-    EXPECT_EQ(c.Value(c.pictures[1], "宝贝名称"), "纯棉T恤 男款, 白色");
-    EXPECT_EQ(c.Value(c.pictures[1], "sku"), "TX-001-白");
-    EXPECT_EQ(c.Value(c.pictures[0], "宝贝价格"), "59.00");
-    EXPECT_EQ(c.Value(c.pictures[2], "price"), "35.50");
-    EXPECT_EQ(c.Value(c.pictures[2], "description"), "<p>大容量\n可折叠</p>");
+    ExpectValues(c, {
+                        {1, "title", "纯棉T恤 男款, 白色"},
+                        {1, "宝贝名称", "纯棉T恤 男款, 白色"},
+                        {1, "sku", "TX-001-白"},
+                        {0, "宝贝价格", "59.00"},
+                        {2, "price", "35.50"},
+                        {2, "description", "<p>大容量\n可折叠</p>"},
+                    });
     EXPECT_EQ(c.LineOf(c.pictures[2]), 5);
 }
 
