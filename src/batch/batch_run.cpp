@@ -60,22 +60,36 @@ bool PictureOutcome::Uploaded() const {
     return Saved() && std::all_of(outputs.begin(), outputs.end(), [](const auto& o) { return !o.webAddress.empty(); });
 }
 
+std::string PictureOutputPath(const JobSettings& output, const std::string& source, int position,
+                              const PictureProduct* product) {
+    return product && !product->name.empty() ? NamedOutputPath(output, product->name)
+                                             : OutputPath(output, source, position);
+}
+
 std::string SourceForLog(const std::string& sourcePath, const std::string& label) {
     return label.empty() ? sourcePath : sourcePath + " [" + label + "]";
 }
 
-BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
-                   std::optional<UploadTarget> upload, std::uint64_t memoryBytes, std::vector<int> positions)
-    : jobs_(OutputJobs(job)), sources_(std::move(sources)), workers_(std::max(1, workers)),
-      upload_(std::move(upload)), memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
+BatchRun::BatchRun(JobSettings job, std::vector<std::string> sources, int workers, std::optional<UploadTarget> upload,
+                   std::uint64_t memoryBytes, std::vector<int> positions, std::vector<PictureProduct> products)
+    : jobs_(OutputJobs(job)),
+      sources_(std::move(sources)),
+      products_(std::move(products)),
+      workers_(std::max(1, workers)),
+      upload_(std::move(upload)),
+      memory_(memoryBytes != 0 ? memoryBytes : DefaultMemoryBudget()),
       outcomes_(sources_.size()) {
     for (const OutputJob& output : jobs_) outputSettings_.push_back(&output.job);
     layers_ = LayerPictures(outputSettings_);
     for (int i = 0; i < int(sources_.size()); ++i) {
         PictureOutcome& outcome = outcomes_[i];
         outcome.position = i < int(positions.size()) ? positions[i] : i;
-        for (const OutputJob& output : jobs_)
-            outcome.outputs.push_back({output.label, OutputPath(output.job, sources_[i], outcome.position)});
+        const PictureProduct* product = i < int(products_.size()) ? &products_[i] : nullptr;
+        for (std::size_t output = 0; output < jobs_.size(); ++output)
+            if (!product || product->MakesOutput(output))
+                outcome.outputs.push_back(
+                    {jobs_[output].label, output,
+                     PictureOutputPath(jobs_[output].job, sources_[i], outcome.position, product)});
     }
 }
 
@@ -131,13 +145,12 @@ void BatchRun::MakeAndSave(int index, PictureMaker& maker) {
         outcome.errorLines.push_back(ErrorLogLine(source, decoded.error()));
         return;
     }
-    for (std::size_t output = 0; output < jobs_.size(); ++output)
-        outcome.outputs[output].saved = SaveOutput(index, output, decoded.value(), maker);
+    for (OutputOutcome& file : outcome.outputs) file.saved = SaveOutput(index, file, decoded.value(), maker);
 }
 
-bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedPicture& picture, PictureMaker& maker) {
+bool BatchRun::SaveOutput(int index, OutputOutcome& file, const DecodedPicture& picture, PictureMaker& maker) {
     PictureOutcome& outcome = outcomes_[index];
-    OutputOutcome& file = outcome.outputs[output];
+    const std::size_t output = file.job;
     const std::string source = SourceForLog(sources_[index], file.label);
     // Never write over a picture of this run's list: it would destroy an original.
     FileId target{};
@@ -145,7 +158,14 @@ bool BatchRun::SaveOutput(int index, std::size_t output, const DecodedPicture& p
         outcome.errorLines.push_back(ErrorLogLine(source, SaveError("输出文件与原图片同名,不能覆盖原图片")));
         return false;
     }
-    const MadeOutput made = maker.Make(picture, output, file.outputPath);
+    // A picture with its own text renders from its own copy of the output's settings.
+    std::optional<JobSettings> own;
+    if (std::size_t(index) < products_.size() && output < products_[index].texts.size() &&
+        products_[index].texts[output]) {
+        own = jobs_[output].job;
+        own->watermarkText = *products_[index].texts[output];
+    }
+    const MadeOutput made = maker.Make(picture, output, file.outputPath, own ? &*own : nullptr);
     for (const EngineError& e : made.layerErrors) outcome.errorLines.push_back(ErrorLogLine(source, e));
     if (!made.error) return true;
     outcome.errorLines.push_back(ErrorLogLine(source, *made.error));

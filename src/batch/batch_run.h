@@ -29,6 +29,7 @@ namespace zamo {
 // One output file of a picture: the job's one, or one per target.
 struct OutputOutcome {
     std::string label;  // the target's folder; empty for a job without targets
+    std::size_t job = 0;  // the job's output (target) this file is of
     std::string outputPath;
     bool saved = false;
     bool saveFailed = false;  // rendered, but the file could not be written
@@ -38,7 +39,7 @@ struct OutputOutcome {
 struct PictureOutcome {
     int position = 0;  // in the whole list, which names the output
     bool processed = false;  // false when the run stopped before this picture
-    std::vector<OutputOutcome> outputs;  // in the order of the job's targets
+    std::vector<OutputOutcome> outputs;  // in the order of the job's targets (those its product chose)
     long long milliseconds = 0;  // the time the picture took, upload included
     std::vector<std::string> errorLines;  // error-log lines, each ending in CR LF
 
@@ -58,6 +59,21 @@ struct BatchProgress {
     const PictureOutcome* outcome = nullptr;
 };
 
+// What a line of a product table makes of one picture.
+struct PictureProduct {
+    std::string name;  // the output name without extension; empty: the job's naming
+    // Per output: the text watermark's own text for this picture; nullopt: the job's.
+    std::vector<std::optional<std::string>> texts;
+    // Per output: whether the picture is made into it; empty: into every output.
+    std::vector<bool> outputs;
+
+    bool MakesOutput(std::size_t output) const { return outputs.empty() || outputs[output]; }
+};
+
+// The output path of a picture in one of the outputs, named by its product when it has a name.
+std::string PictureOutputPath(const JobSettings& output, const std::string& source, int position,
+                              const PictureProduct* product);
+
 struct UploadTarget {
     FtpAccount account;
     FtpOptions options;
@@ -71,9 +87,10 @@ public:
     // takes DefaultMemoryBudget(). `positions` gives each source's position in
     // the whole list when `sources` is a part of it (output names and
     // renaming numbers follow that position); empty: the sources are the list.
+    // `products`, when not empty, gives each source's name and texts.
     BatchRun(JobSettings job, std::vector<std::string> sources, int workers,
              std::optional<UploadTarget> upload = std::nullopt, std::uint64_t memoryBytes = 0,
-             std::vector<int> positions = {});
+             std::vector<int> positions = {}, std::vector<PictureProduct> products = {});
 
     // Why the run cannot start: its border and watermark pictures, held for
     // the whole run, need more than the memory budget. Nothing when they fit.
@@ -104,13 +121,14 @@ private:
     // its outputs from it; an output that could not be made has its error
     // lines and is not saved.
     void MakeAndSave(int index, PictureMaker& maker);
-    // Renders and saves one output of a decoded picture; false when it was not saved.
-    bool SaveOutput(int index, std::size_t output, const DecodedPicture& picture, PictureMaker& maker);
+    // Renders and saves one output file of a decoded picture; false when it was not saved.
+    bool SaveOutput(int index, OutputOutcome& file, const DecodedPicture& picture, PictureMaker& maker);
     void Upload(int index, OutputOutcome& output);
 
     std::vector<OutputJob> jobs_;
     std::vector<const JobSettings*> outputSettings_;  // each of jobs_'s settings, as the engine takes them
     std::vector<std::string> sources_;
+    std::vector<PictureProduct> products_;
     int workers_;
     std::optional<UploadTarget> upload_;
     MemoryBudget memory_;

@@ -273,6 +273,7 @@ std::vector<JobField> MakeFields() {
                  [](const JobSettings& j) {
                      return std::string(j.frame.productAnchor == kAnchorBottom ? "bottom" : "centre");
                  }},
+        Text(JobKey::renameTemplate, "renameTemplate", &JobSettings::renameTemplate),
     };
     // JobFieldFor(JobKey) indexes the table: a field out of its key's place is a programming error.
     for (std::size_t i = 0; i < f.size(); ++i)

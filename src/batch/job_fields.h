@@ -58,8 +58,9 @@ enum class JobKey {
     backgroundTolerance,
     keepShadow,
     productAnchor,
+    renameTemplate,
 };
-inline constexpr int kJobKeyCount = int(JobKey::productAnchor) + 1;
+inline constexpr int kJobKeyCount = int(JobKey::renameTemplate) + 1;
 
 struct JobField {
     JobKey id;

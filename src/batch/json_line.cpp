@@ -67,4 +67,9 @@ std::string PictureJsonLine(const PictureRecord& r) {
            "\",\"error\":" + JsonString(r.error) + ",\"ms\":" + std::to_string(r.ms) + "}";
 }
 
+std::string CatalogJsonLine(const std::string& catalog, int line, const std::string& error) {
+    return "{\"catalog\":" + JsonString(catalog) + ",\"line\":" + std::to_string(line) +
+           ",\"status\":\"failed\",\"error\":" + JsonString(error) + "}";
+}
+
 }  // namespace zamo

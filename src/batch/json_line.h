@@ -28,4 +28,8 @@ std::string JsonString(const std::string& text);
 // "outputs":[…] with all of them after it.
 std::string PictureJsonLine(const PictureRecord& record);
 
+// A problem of a line of the product table `catalog`:
+// {"catalog":…,"line":…,"status":"failed","error":…}.
+std::string CatalogJsonLine(const std::string& catalog, int line, const std::string& error);
+
 }  // namespace zamo

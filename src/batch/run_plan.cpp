@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "batch/catalog_plan.h"
 #include "batch/error_log.h"
 #include "batch/output_folders.h"
 #include "batch/printable_text.h"
@@ -26,13 +27,21 @@ int Cores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
 // than it, so the file is still the later picture's.
 RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& outputs) {
     const std::vector<std::string>& list = request.pictures;
+    // Names and texts come from the whole table and list, so every share names alike.
+    CatalogPlan catalog;
+    if (request.catalog) catalog = PlanCatalog(*request.catalog, list, outputs, request.job.renameTemplate);
+    const auto productOf = [&](int position) {
+        return catalog.products.empty() ? nullptr : &catalog.products[std::size_t(position)];
+    };
     std::vector<PlannedPicture> all(list.size());
     // Each position's files joined: all of them together decide its share.
     std::vector<std::string> joined(list.size());
     for (int position = 0; position < int(list.size()); ++position) {
         all[position] = {position, list[position], {}};
-        for (const OutputJob& output : outputs) {
-            all[position].outputs.push_back(OutputPath(output.job, list[position], position));
+        const PictureProduct* product = productOf(position);
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            if (product && !product->MakesOutput(o)) continue;
+            all[position].outputs.push_back(PictureOutputPath(outputs[o].job, list[position], position, product));
             joined[position] += all[position].outputs.back() + '\n';
         }
     }
@@ -50,11 +59,27 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
         }
     }
     RunPlan::List planned;
+    std::vector<bool> inShare(list.size());
+    for (int position : share) inShare[std::size_t(position)] = true;
+    // The table's own lines are reported once, by the first share.
+    const bool reportsTable = !request.shard || request.shard->index == 0;
+    for (const CatalogProblem& problem : catalog.problems) {
+        if (problem.position >= 0 ? !inShare[std::size_t(problem.position)] : !reportsTable) continue;
+        planned.catalogProblems.push_back(problem);
+        planned.catalogLines.push_back(CatalogProblemLine(*request.catalog, list, problem));
+    }
     for (int position : share) {
         if (const auto times = repeats.timesListed.find(position); times != repeats.timesListed.end())
             planned.notes.push_back(RepeatedPictureLine(list[position], times->second));
-        (current[joined[position]] ? planned.skipped : planned.make).push_back(std::move(all[position]));
+        if (request.catalog && !catalog.matched[std::size_t(position)]) continue;
+        if (current[joined[position]]) {
+            planned.skipped.push_back(std::move(all[position]));
+            continue;
+        }
+        if (request.catalog) planned.products.push_back(catalog.products[std::size_t(position)]);
+        planned.make.push_back(std::move(all[position]));
     }
+    if (reportsTable) planned.notes.insert(planned.notes.end(), catalog.notes.begin(), catalog.notes.end());
     return planned;
 }
 
@@ -91,8 +116,18 @@ RunPlan::RunPlan(RunRequest request)
       // The workers share the cores: more threads per picture would only compete.
       threadsPerPicture_(std::max(1, Cores() / workers_)),
       run_(request_.job, SourcesOf(list_.make), workers_, request_.upload, request_.memoryBytes,
-           PositionsOf(list_.make)) {
+           PositionsOf(list_.make), list_.products) {
+    listLines_.insert(listLines_.end(), list_.catalogLines.begin(), list_.catalogLines.end());
     listLines_.insert(listLines_.end(), list_.notes.begin(), list_.notes.end());
+}
+
+std::vector<std::string> RunPlan::WebAddresses() const {
+    std::vector<std::string> addresses(request_.pictures.size());
+    for (const PictureOutcome& o : run_.outcomes())
+        for (const OutputOutcome& output : o.outputs)
+            if (!output.webAddress.empty() && addresses[std::size_t(o.position)].empty())
+                addresses[std::size_t(o.position)] = output.webAddress;
+    return addresses;
 }
 
 void RunPlan::RequestStop() { run_.RequestStop(); }
@@ -104,8 +139,8 @@ bool RunPlan::Succeeded(const PictureOutcome& outcome) const {
 RunSummary RunPlan::Run(RunObserver& observer) {
     RunSummary summary;
     summary.total = int(list_.make.size());
-    summary.files = summary.total * int(outputs_.size());
-    summary.listErrors = int(request_.listErrors.size());
+    for (const PlannedPicture& p : list_.make) summary.files += int(p.outputs.size());
+    summary.listErrors = int(request_.listErrors.size() + list_.catalogLines.size());
     // Refused before anything is written, the output folders included.
     summary.refused = run_.LayersRefusal();
     if (summary.refused) {
@@ -142,7 +177,7 @@ RunSummary RunPlan::Run(RunObserver& observer) {
     summary.filesSaved = run_.SavedFiles();
     summary.hadErrors = run_.HadErrors() || summary.listErrors > 0;
     // The notes on repeated pictures are no errors: the log keeps them, the list does not.
-    for (const std::vector<std::string>& lines : {request_.listErrors, run_.ErrorLines()}) {
+    for (const std::vector<std::string>& lines : {request_.listErrors, list_.catalogLines, run_.ErrorLines()}) {
         for (std::string_view line : lines) {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
             summary.problems.push_back(PrintableText(line));

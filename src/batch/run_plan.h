@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "batch/catalog_match.h"
 #include "batch/shard.h"
 #include "batch/upload_page.h"
 #include "engine/job_settings.h"
@@ -34,6 +35,9 @@ struct RunRequest {
     std::optional<UploadTarget> upload;
     std::vector<std::string> notes;  // the page's note of each whole-list position
     UploadPageOptions page;
+    // The product table the pictures belong to: only pictures with a line
+    // are made, named by the job's renameTemplate and given their own text.
+    std::optional<Catalog> catalog;
 };
 
 // A picture of the list and its output files, one per target.
@@ -104,6 +108,13 @@ public:
     // picture is made: the request's list errors, then the notes on pictures
     // listed more than once (which alone are no error). They head the error log.
     const std::vector<std::string>& listLines() const { return listLines_; }
+    // The product table's problems this run reports (CatalogProblemSubject
+    // names their subject): its pictures' and, in the first share or a run
+    // of the whole list, the table's own lines. Each is an error line.
+    const std::vector<CatalogProblem>& catalogProblems() const { return list_.catalogProblems; }
+    // The first web address of each whole-list position this run uploaded;
+    // empty for the others. After Run.
+    std::vector<std::string> WebAddresses() const;
 
     // Makes the output folders, the pictures and the end files; blocks until
     // the run is over. Runs once.
@@ -115,8 +126,11 @@ public:
     // the notes on pictures listed more than once and made once.
     struct List {
         std::vector<PlannedPicture> make;
+        std::vector<PictureProduct> products;  // of the pictures to make; empty without a table
         std::vector<PlannedPicture> skipped;
         std::vector<std::string> notes;
+        std::vector<CatalogProblem> catalogProblems;
+        std::vector<std::string> catalogLines;  // the problems' error lines
     };
 
 private:

@@ -9,7 +9,8 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 
 const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
-    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json] 图片或文件夹...\n"
+    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json]\n"
+    "                 [--catalog 商品表 [--catalog-format 格式] [--catalog-out 文件]] 图片或文件夹...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -24,6 +25,10 @@ const char* const kBatchUsage =
     "               N个分片的输出合起来与不分片运行相同\n"
     "  --skip-existing  输出文件已存在且比图片和任务文件都新时跳过该图片\n"
     "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
+    "  --catalog FILE  商品表(CSV):每张图片按表中对应的行命名(任务的renameTemplate,如{sku}_{pos})\n"
+    "               并写入该行的文字水印(如{title} ¥{price});表中没有的图片不处理并记为错误\n"
+    "  --catalog-format F  商品表格式: generic(有file列)、shopify(商品导出表)、taobao(数据包);默认按表头识别\n"
+    "  --catalog-out FILE  与--upload一起使用:上传后把商品表连同图片地址写入FILE,编码和换行与原表相同\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
     "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
@@ -68,6 +73,15 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (auto e = value(text)) return e;
             options.shard = ParseShard(text);
             if (!options.shard) return "--shard 需要 I/N 形式的分片,0 <= I < N: " + text;
+        } else if (a == "--catalog") {
+            if (auto e = value(options.catalog)) return e;
+        } else if (a == "--catalog-format") {
+            std::string text;
+            if (auto e = value(text)) return e;
+            options.catalogFormat = ParseCatalogFormat(text);
+            if (!options.catalogFormat) return "--catalog-format 需要 generic、shopify 或 taobao: " + text;
+        } else if (a == "--catalog-out") {
+            if (auto e = value(options.catalogOut)) return e;
         } else if (a == "--skip-existing") {
             options.skipExisting = true;
         } else if (a == "--json") {
@@ -84,6 +98,9 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             return "未知的选项 " + a;
         }
     }
+    if ((options.catalogFormat || !options.catalogOut.empty()) && options.catalog.empty())
+        return "--catalog-format 和 --catalog-out 需要与 --catalog 一起使用";
+    if (!options.catalogOut.empty() && !options.upload) return "--catalog-out 需要与 --upload 一起使用";
     if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
         return "没有指定要处理的图片";
     return std::nullopt;

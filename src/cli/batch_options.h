@@ -1,13 +1,15 @@
 #pragma once
 // The command line of zamo-batch:
 //   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
-//              [--files-from FILE] [--shard I/N] [--skip-existing] [--json] PATH...
+//              [--files-from FILE] [--shard I/N] [--skip-existing] [--json]
+//              [--catalog FILE [--catalog-format F] [--catalog-out FILE]] PATH...
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/catalog.h"
 #include "batch/shard.h"
 
 namespace zamo {
@@ -25,6 +27,9 @@ struct BatchOptions {
     std::optional<Shard> shard;
     bool skipExisting = false;  // leave pictures whose output is newer than picture and job
     bool json = false;          // one JSON line per picture on standard output, no progress
+    std::string catalog;        // the product table the pictures belong to
+    std::optional<CatalogFormat> catalogFormat;  // its layout; none: told by its header
+    std::string catalogOut;                      // where the table goes with the uploaded addresses
     std::vector<std::string> paths;
 };
 

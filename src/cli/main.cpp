@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "batch/catalog_plan.h"
+#include "batch/catalog_write_back.h"
 #include "batch/job_file.h"
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
@@ -101,6 +103,32 @@ private:
     zamo::BatchProgressPrinter printer_;
 };
 
+// The product table of the command line, and whether the job's templates fit it.
+std::optional<std::string> LoadCatalog(const zamo::BatchOptions& options, zamo::RunRequest& request) {
+    if (options.catalog.empty()) {
+        if (!request.job.renameTemplate.empty()) return "任务的renameTemplate需要商品表(--catalog)";
+        return std::nullopt;
+    }
+    zamo::Catalog catalog;
+    if (auto error = zamo::ReadCatalog(options.catalog, options.catalogFormat, catalog)) return error;
+    if (auto error = zamo::CatalogJobError(catalog, request.job)) return "商品表 " + options.catalog + ": " + *error;
+    if (!options.catalogOut.empty())
+        if (auto error = zamo::CatalogOutPathError(catalog, options.catalogOut)) return error;
+    request.catalog = std::move(catalog);
+    return std::nullopt;
+}
+
+// Each problem of the product table as a JSON line: a picture's as its record, a table line's as its own.
+void PrintCatalogJson(const std::vector<std::string>& list, const std::string& catalog,
+                      const std::vector<zamo::CatalogProblem>& problems) {
+    for (const zamo::CatalogProblem& p : problems) {
+        if (p.position >= 0)
+            PrintJson({p.position, list[std::size_t(p.position)], {}, zamo::PictureStatus::Failed, p.message, 0});
+        else
+            std::fputs((zamo::CatalogJsonLine(catalog, p.line, p.message) + "\n").c_str(), stdout);
+    }
+}
+
 void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload, const std::string& folder) {
     if (summary.total == 0 && skipped == 0) {
         std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
@@ -166,14 +194,22 @@ int main(int argc, char** argv) {
         request.notes = NotesByPosition(uploadSections.notes, request.pictures.size());
     }
 
+    // A table that cannot be read is refused before any picture is touched.
+    if (auto error = LoadCatalog(options, request)) return Fail(*error);
+    // Kept for writing the table back once the run is over.
+    const std::vector<std::string> list = request.pictures;
+    const std::optional<Catalog> catalog = request.catalog;
+
     if (!StartEngine(argv[0], 0)) return Fail("无法启动图像引擎");
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
     RunPlan run(std::move(request));
-    if (options.json)
+    if (options.json) {
+        PrintCatalogJson(list, options.catalog, run.catalogProblems());
         for (const PlannedPicture& p : run.skipped())
             PrintJson({p.position, p.source, p.outputs, PictureStatus::Skipped, {}, 0});
+    }
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
     Reporter reporter(options);
@@ -187,6 +223,13 @@ int main(int argc, char** argv) {
     for (const std::optional<EndFile>& file : {summary.errorLog, summary.page})
         if (file && file->error) Complain(*file->error);
 
+    std::optional<std::string> catalogOutError;
+    if (!options.catalogOut.empty()) {
+        catalogOutError =
+            WriteCatalogBack(*catalog, CatalogAddresses(*catalog, list, run.WebAddresses()), options.catalogOut);
+        if (catalogOutError) Complain(*catalogOutError);
+    }
+
     if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
-    return summary.Succeeded() ? kExitOk : kExitSomeFailed;
+    return summary.Succeeded() && !catalogOutError ? kExitOk : kExitSomeFailed;
 }

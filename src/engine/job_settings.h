@@ -101,6 +101,8 @@ struct JobSettings {
     int sharpen = 0;  // after the downscale: 0 off, 1 mild, 2 strong
     bool rename = false;
     std::string renamePrefix = "Zamo_";
+    // With a product table: output names from its columns ("{sku}_{pos}"); empty: the naming above.
+    std::string renameTemplate;
     int digits = 4;
     bool saveErrorLog = false;
     bool upload = false;

@@ -16,6 +16,8 @@ std::string BaseName(const std::string& path) {
     return name;
 }
 
+std::string Extension(const std::string& format) { return ToLowerAscii(format) == "bmp" ? "bmp" : format; }
+
 }  // namespace
 
 std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath, int index) {
@@ -28,8 +30,11 @@ std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath
     } else {
         name = BaseName(sourcePath);
     }
-    const std::string extension = ToLowerAscii(rule.format) == "bmp" ? "bmp" : rule.format;
-    return name + "." + extension;
+    return name + "." + Extension(rule.format);
+}
+
+std::string NamedOutputPath(const JobSettings& job, const std::string& name) {
+    return (std::filesystem::path(job.outputFolder) / (name + "." + Extension(job.outputFormat))).string();
 }
 
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index) {

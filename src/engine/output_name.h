@@ -20,6 +20,10 @@ struct NamingRule {
 // ".bmp".
 std::string OutputFileName(const NamingRule& rule, const std::string& sourcePath, int index);
 
+// The output path of the picture named `name` (no extension) in the job's
+// output folder, with the job's extension.
+std::string NamedOutputPath(const JobSettings& job, const std::string& name);
+
 // The output path of list entry `index` in the job's output folder.
 std::string OutputPath(const JobSettings& job, const std::string& sourcePath, int index);
 

@@ -69,10 +69,11 @@ Result<DecodedPicture> PictureMaker::Decode(const std::string& source) {
     });
 }
 
-MadeOutput PictureMaker::Make(const DecodedPicture& picture, std::size_t output, const std::string& path) {
+MadeOutput PictureMaker::Make(const DecodedPicture& picture, std::size_t output, const std::string& path,
+                              const JobSettings* settings) {
     MadeOutput made;
     made.error = Guarded([&]() -> std::optional<EngineError> {
-        const JobSettings& job = *outputs_[output];
+        const JobSettings& job = settings ? *settings : *outputs_[output];
         Result<Rendered> rendered = RenderFromSource(job, picture.pixels_->source, state_->layers);
         if (!rendered) return rendered.error();
         made.layerErrors = std::move(rendered.value().layerErrors);

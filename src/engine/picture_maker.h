@@ -67,8 +67,11 @@ public:
     Result<std::uint64_t> Plan(const std::string& source);
     // Decodes the picture Plan read, once for every output.
     Result<DecodedPicture> Decode(const std::string& source);
-    // Renders output `output` from the decode and saves it at `path`.
-    MadeOutput Make(const DecodedPicture& picture, std::size_t output, const std::string& path);
+    // Renders output `output` from the decode and saves it at `path`;
+    // `settings`, when given, stand in for the output's own (the same job with
+    // this picture's own watermark text, say).
+    MadeOutput Make(const DecodedPicture& picture, std::size_t output, const std::string& path,
+                    const JobSettings* settings = nullptr);
 
 private:
     struct State;

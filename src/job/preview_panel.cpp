@@ -128,6 +128,8 @@ void PreviewPanel::Render() {
     }
     JobSettings shown = PreviewJob(job, chosenTarget_);
     shown.frame.outlineMask = outlineMask_;
+    if (pictureText_ && shown.textWatermark)
+        if (auto text = pictureText_(path_.toStdString(), shown.watermarkText)) shown.watermarkText = std::move(*text);
     renderer_.Request(shown, path_.toStdString(), !job.targets.empty());
 }
 

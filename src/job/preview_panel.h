@@ -10,6 +10,10 @@
 #include <QPoint>
 #include <QRect>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "job/job_model.h"
 #include "job/placement.h"
 #include "job/preview_renderer.h"
@@ -46,6 +50,10 @@ public:
     void ShowPicture(const QString& path);
     // Renders the shown picture again (nothing while the live preview is off).
     void Refresh();
+    // The text watermark's own text for a picture (its product's line, say),
+    // given the job's text; nullopt: the job's text.
+    using PictureText = std::function<std::optional<std::string>(const std::string& path, const std::string& text)>;
+    void SetPictureText(PictureText text) { pictureText_ = std::move(text); }
     bool hasPicture() const { return !picture_.isNull(); }
     const QImage& picture() const { return picture_; }  // the processed picture at full size
     void Clear();
@@ -109,6 +117,7 @@ private:
     PreviewRenderer renderer_;
     Placement placement_;
     QString path_;
+    PictureText pictureText_;
     QImage picture_;
     bool livePreviewOff_ = false;
     bool outlineMask_ = false;  // outline what framing took for the product

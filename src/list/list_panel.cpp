@@ -14,12 +14,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QUrl>
 
 #include "engine/fitted_picture.h"
 #include "list/drop_files.h"
 #include "list/picture_info.h"
+#include "list/sku_column.h"
 #include "platform/in_background.h"
 #include "platform/pixels_image.h"
 #include "platform/twips.h"
@@ -28,17 +28,6 @@ namespace zamo {
 namespace {
 
 const QString kCannotShow = QStringLiteral("【错误提示】当前的图片不能被正确显示或是不可识别的图片格式。");
-
-// Entries are as wide as the list, never wider: a full path too long for the
-// column is shown shortened in its middle, so its folder's start and the file
-// name both stay in view. The entry's text stays the full path.
-class ElidedPathDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
-    }
-};
 
 bool SelectsEachFile(DropTarget t) { return t != DropTarget::Window; }
 bool HidesWebAfterFiles(DropTarget t) { return t == DropTarget::List || t == DropTarget::PreviewImage; }
@@ -103,7 +92,9 @@ void ListPanel::BuildControls(const ListPanelFrames& f) {
     cmdClr_->setEnabled(false);
     view_ = MakeControl<QListWidget>(f.list, QStringLiteral("lstFile"), {60, 200, 2205, 5100});
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    view_->setItemDelegate(new ElidedPathDelegate(view_));
+    // The entry's text stays the full path; the delegate shortens what it shows.
+    delegate_ = new PathAndSkuDelegate(view_);
+    view_->setItemDelegate(delegate_);
     view_->setTextElideMode(Qt::ElideMiddle);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lFile_ = MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
@@ -144,6 +135,22 @@ void ListPanel::Sync(int select) {
     view_->addItems(list_.entries());
     for (int row = 0; row < view_->count(); ++row) view_->item(row)->setToolTip(list_.at(row));
     view_->setCurrentRow(select);
+    Q_EMIT listChanged();
+}
+
+QString ListPanel::skuAt(int row) const {
+    const QListWidgetItem* item = view_->item(row);
+    return item ? item->data(kSkuRole).toString() : QString();
+}
+
+void ListPanel::SetSkus(const QStringList& skus) {
+    for (int row = 0; row < view_->count(); ++row) {
+        const QString sku = row < skus.size() ? skus.at(row) : QString();
+        view_->item(row)->setData(kSkuRole, sku);
+        view_->item(row)->setToolTip(sku.isEmpty() ? list_.at(row) : list_.at(row) + QStringLiteral("\nSKU: ") + sku);
+    }
+    delegate_->SetSkuWidth(SkuColumnWidth(view_->fontMetrics(), skus, view_->viewport()->width() / 2));
+    view_->viewport()->update();
 }
 
 void ListPanel::ShowPictureCount() {

@@ -24,6 +24,8 @@ class QWidget;
 
 namespace zamo {
 
+class PathAndSkuDelegate;
+
 // Where the panel's controls go: frames of the main window.
 struct ListPanelFrames {
     QWidget* window = nullptr;        // drops anywhere on the window add files
@@ -70,6 +72,10 @@ public:
     void ShowSelected();  // the list's click handling
     // Adds what a drag brought: picture data first, else files.
     void Drop(const QMimeData& data, DropTarget target);
+    // Each entry's SKU, in list order, shown in a column at the list's right
+    // edge; none at all: no column.
+    void SetSkus(const QStringList& skus);
+    QString skuAt(int row) const;
 
 Q_SIGNALS:
     void tipRequested(const QString& text);
@@ -78,6 +84,8 @@ Q_SIGNALS:
     // The selected picture is shown: the preview renders it, the title names it.
     void pictureSelected(const QString& path);
     void previewCleared();
+    // The list's entries changed (added, deleted, cleared, undone).
+    void listChanged();
     void addPicturesRequested();
     void addFolderRequested();
 
@@ -98,6 +106,7 @@ private:
     void StoreNote();
 
     QListWidget* view_;
+    PathAndSkuDelegate* delegate_ = nullptr;
     QLineEdit* note_;
     QString userFolder_;
     QList<QAction*> actions_;

@@ -85,6 +85,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     preview_->SetContextMenu(contextMenu(QStringLiteral("mImgOpt")));
     ConnectCommands();
     ConnectPanels();
+    ConnectCatalog();
     // The design size is also the smallest: below it the start button and the tip line leave the window.
     centralWidget()->setMinimumSize(Px(10875), Px(7935));
     ConnectViewer();

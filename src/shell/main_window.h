@@ -13,10 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "batch/catalog_view.h"
+#include "engine/job_settings.h"
+#include "job/job_model.h"
 #include "shell/app_settings.h"
 #include "shell/background_run.h"
-#include "job/job_model.h"
-#include "engine/job_settings.h"
 #include "shell/main_layout.h"
 #include "shell/run_rules.h"
 #include "shell/upload_space.h"
@@ -80,6 +81,12 @@ public:
     std::optional<std::string> LoadJobFile(const QString& path);
     // "载入任务..." once the file is chosen: loads it, or says in the tip line why not.
     void OpenJobFile(const QString& path);
+    // "载入商品表..." once the file is chosen: the list's pictures are matched to
+    // its lines (counts in the tip line, SKUs in the list), the preview writes the
+    // selected picture's text and runs name and caption each picture by its line.
+    // The message says why the table was refused; the one loaded before stays.
+    std::optional<std::string> LoadCatalog(const QString& path);
+    const CatalogView* catalog() const { return catalog_.get(); }
 
     ListPanel& listPanel() { return *listPanel_; }
     PreviewPanel& preview() { return *preview_; }
@@ -111,6 +118,9 @@ private:
     void BuildMenus(const QList<QAction*>& panelActions);
     void ConnectCommands();
     void ConnectPanels();
+    void ConnectCatalog();
+    void OpenCatalog();
+    void MatchCatalog();
     void Relayout();
     void ShowWebPanel(bool show);
     void SelectSkin(int number);
@@ -160,6 +170,7 @@ private:
     DesignGeometry geometry_;
     std::function<std::unique_ptr<FrameSource>()> cameraSource_;
     std::unique_ptr<ViewerList> viewerList_;
+    std::unique_ptr<CatalogView> catalog_;
     QPointer<ViewerWindow> viewer_;
 
     QHash<QString, QAction*> actions_;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "batch/catalog_plan.h"
 #include "batch/error_log.h"
 #include "batch/output_folders.h"
 #include "engine/fitted_picture.h"
@@ -55,6 +56,11 @@ void MainWindow::StartRun() {
         OpenFollowUp(refusal);
         return;
     }
+    // A template the product table cannot fill would name or caption every picture wrongly.
+    if (const auto error = catalog_ ? CatalogJobError(catalog_->catalog(), job()) : std::nullopt) {
+        QMessageBox::critical(this, Title(), QString::fromStdString(*error));
+        return;
+    }
     if (ShouldAskToMinimise(state.pictures, state.upload) &&
         QMessageBox::question(this, Title(),
                               QStringLiteral("处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
@@ -78,6 +84,7 @@ void MainWindow::StartRun() {
     }
     if (runUploads_) request.upload = UploadTarget{upload_.account(), upload_.options()};
     request.page = {app_.bShowURLPic, app_.bShowURL};
+    if (catalog_) request.catalog = catalog_->catalog();
     const int shown = std::max(0, ShownTarget(request.job, preview_->chosenTarget()));
     run_.Start(std::move(request), shown);
 }

@@ -35,11 +35,31 @@ TEST(BatchCommandLine, ManyMachineOptions) {
     EXPECT_TRUE(version.version);
 }
 
+TEST(BatchCommandLine, ProductTableOptions) {
+    BatchOptions o;
+    ASSERT_FALSE(ParseBatchCommandLine(
+        {"--catalog", "t.csv", "--catalog-format", "Taobao", "--upload", "--catalog-out", "b.csv", "a.jpg"}, o));
+    EXPECT_EQ(o.catalog, "t.csv");
+    EXPECT_EQ(o.catalogFormat, CatalogFormat::Taobao);
+    EXPECT_EQ(o.catalogOut, "b.csv");
+}
+
 TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"--jobs", "0", "a.jpg"}, {"--jobs", "x", "a.jpg"}, {"a.jpg", "--out"}, {"--fast", "a.jpg"},
-        {"--shard", "3/3", "a.jpg"}, {"--shard", "one", "a.jpg"}, {"a.jpg", "--shard"}, {"a.jpg", "--files-from"},
+        {},
+        {"--jobs", "0", "a.jpg"},
+        {"--jobs", "x", "a.jpg"},
+        {"a.jpg", "--out"},
+        {"--fast", "a.jpg"},
+        {"--shard", "3/3", "a.jpg"},
+        {"--shard", "one", "a.jpg"},
+        {"a.jpg", "--shard"},
+        {"a.jpg", "--files-from"},
         {"--json"},
+        {"--catalog-format", "shopify", "a.jpg"},
+        {"--catalog", "t.csv", "--catalog-format", "amazon", "a.jpg"},
+        {"--catalog", "t.csv", "--catalog-out", "back.csv", "a.jpg"},
+        {"a.jpg", "--catalog"},
     };
     for (const auto& args : cases) {
         BatchOptions o;
