@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "batch/error_log.h"
 #include "batch/utf8_sequence.h"
 
 namespace zamo {
@@ -9,14 +10,26 @@ namespace {
 
 const char* StatusName(PictureStatus status) {
     switch (status) {
-        case PictureStatus::Saved: return "saved";
-        case PictureStatus::Failed: return "failed";
-        case PictureStatus::Skipped: return "skipped";
+        case PictureStatus::Saved:
+            return "saved";
+        case PictureStatus::Failed:
+            return "failed";
+        case PictureStatus::Skipped:
+            return "skipped";
     }
     return "failed";
 }
 
 }  // namespace
+
+PictureRecord FinishedPictureRecord(const RunProgress& p) {
+    return {p.picture->position,
+            p.picture->source,
+            p.picture->outputs,
+            p.succeeded ? PictureStatus::Saved : PictureStatus::Failed,
+            ErrorLinesText(p.outcome->errorLines),
+            p.outcome->milliseconds};
+}
 
 std::string JsonString(const std::string& text) {
     std::string json = "\"";
@@ -34,13 +47,27 @@ std::string JsonString(const std::string& text) {
             continue;
         }
         switch (c) {
-            case '"': json += "\\\""; break;
-            case '\\': json += "\\\\"; break;
-            case '\n': json += "\\n"; break;
-            case '\r': json += "\\r"; break;
-            case '\t': json += "\\t"; break;
-            case '\b': json += "\\b"; break;
-            case '\f': json += "\\f"; break;
+            case '"':
+                json += "\\\"";
+                break;
+            case '\\':
+                json += "\\\\";
+                break;
+            case '\n':
+                json += "\\n";
+                break;
+            case '\r':
+                json += "\\r";
+                break;
+            case '\t':
+                json += "\\t";
+                break;
+            case '\b':
+                json += "\\b";
+                break;
+            case '\f':
+                json += "\\f";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char escaped[8];

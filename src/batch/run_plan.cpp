@@ -30,9 +30,9 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
     // Each position's files joined: all of them together decide its share.
     std::vector<std::string> joined(list.size());
     for (int position = 0; position < int(list.size()); ++position) {
-        all[position] = {position, list[position], {}};
+        all[position] = {request.firstPosition + position, list[position], {}};
         for (const OutputJob& output : outputs) {
-            all[position].outputs.push_back(OutputPath(output.job, list[position], position));
+            all[position].outputs.push_back(OutputPath(output.job, list[position], all[position].position));
             joined[position] += all[position].outputs.back() + '\n';
         }
     }

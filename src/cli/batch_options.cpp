@@ -10,6 +10,8 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
     "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json] 图片或文件夹...\n"
+    "      zamo-batch --watch 文件夹 --done 文件夹 --failed 文件夹 [--settle 秒] [--poll 秒] [--job 任务文件] [--out "
+    "输出文件夹] ...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -24,12 +26,15 @@ const char* const kBatchUsage =
     "               N个分片的输出合起来与不分片运行相同\n"
     "  --skip-existing  输出文件已存在且比图片和任务文件都新时跳过该图片\n"
     "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
+    "  --watch IN --done DIR --failed DIR  监视文件夹IN:处理启动时已有的和此后放入的每张图片,原图片成功后移到DIR,\n"
+    "               失败后移到--failed文件夹并在旁边写入“名称.error.txt”;按Ctrl-C或发送SIGTERM后处理完当前图片并退出\n"
+    "  --settle S   文件写完(关闭或移入)后大小和修改时间须保持S秒不变才处理,默认2\n"
+    "  --poll S     每S秒扫描一次文件夹,用于不报告变化的文件夹(如网络共享)\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
     "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
 
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
-                                                 BatchOptions& options) {
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options) {
     bool onlyPaths = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -68,6 +73,16 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (auto e = value(text)) return e;
             options.shard = ParseShard(text);
             if (!options.shard) return "--shard 需要 I/N 形式的分片,0 <= I < N: " + text;
+        } else if (a == "--watch" || a == "--done" || a == "--failed") {
+            WatchOptions& w = options.watch;
+            if (auto e = value(a == "--watch" ? w.folder : a == "--done" ? w.done : w.failed)) return e;
+        } else if (a == "--settle" || a == "--poll") {
+            std::string n;
+            if (auto e = value(n)) return e;
+            const bool settle = a == "--settle";
+            auto& seconds = settle ? options.watch.settle : options.watch.poll;
+            seconds = ParseSeconds(n, std::chrono::milliseconds(settle ? 0 : 50));
+            if (!seconds) return a + " 需要" + (settle ? "0" : "0.05") + "到3600之间的秒数: " + n;
         } else if (a == "--skip-existing") {
             options.skipExisting = true;
         } else if (a == "--json") {
@@ -84,7 +99,9 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             return "未知的选项 " + a;
         }
     }
-    if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
+    if (auto e = CheckWatchOptions(options)) return e;
+    if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty() &&
+        options.watch.folder.empty())
         return "没有指定要处理的图片";
     return std::nullopt;
 }

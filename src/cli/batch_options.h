@@ -2,6 +2,7 @@
 // The command line of zamo-batch:
 //   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
 //              [--files-from FILE] [--shard I/N] [--skip-existing] [--json] PATH...
+//   zamo-batch --watch IN --done DIR --failed DIR [--settle S] [--poll S] [--job FILE] [--out DIR] ...
 
 #include <cstdint>
 #include <optional>
@@ -9,15 +10,16 @@
 #include <vector>
 
 #include "batch/shard.h"
+#include "cli/watch_options.h"
 
 namespace zamo {
 
 struct BatchOptions {
     std::string jobFile;
     std::string outDir;
-    int jobs = 0;  // 0: one worker per core
+    int jobs = 0;                       // 0: one worker per core
     std::uint64_t memoryMegabytes = 0;  // what the pictures in progress may take together; 0: the default
-    bool upload = false;  // upload each saved picture and write the page of their addresses
+    bool upload = false;                // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -26,11 +28,11 @@ struct BatchOptions {
     bool skipExisting = false;  // leave pictures whose output is newer than picture and job
     bool json = false;          // one JSON line per picture on standard output, no progress
     std::vector<std::string> paths;
+    WatchOptions watch;  // a hot folder instead of the paths
 };
 
 // Returns the message for a bad command line.
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
-                                                 BatchOptions& options);
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options);
 
 extern const char* const kBatchUsage;
 
