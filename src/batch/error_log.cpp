@@ -7,18 +7,14 @@ namespace zamo {
 std::string ErrorLogReason(const EngineError& error) {
     const std::string code = std::to_string(error.code);
     switch (error.step) {
-        case FailedStep::Scale:
-            return "在缩放图片时发生错误:(错误代码:" + code + ")" + error.description + "。";
-        case FailedStep::Draw:
-            return "在显示图片时发生错误:(" + code + ")" + error.description + "。";
-        case FailedStep::Save:
-            return "在保存时发生错误:" + error.description + ".";
+        case FailedStep::Scale: return "在缩放图片时发生错误:(错误代码:" + code + ")" + error.description + "。";
+        case FailedStep::Draw: return "在显示图片时发生错误:(" + code + ")" + error.description + "。";
+        case FailedStep::Save: return "在保存时发生错误:" + error.description + ".";
         case FailedStep::Border:
             return "在添加边框时发生错误:(错误代码:" + code + ")" + error.description + "。";
         case FailedStep::Watermark:
             return "在添加图片水印时发生错误:(错误代码:" + code + ")" + error.description + "。";
-        case FailedStep::Frame:
-            return "在制作白底主图时:" + error.description + "。";
+        case FailedStep::Frame: return "在制作白底主图时:" + error.description + "。";
     }
     return {};
 }

@@ -10,12 +10,9 @@ namespace {
 
 const char* StatusName(PictureStatus status) {
     switch (status) {
-        case PictureStatus::Saved:
-            return "saved";
-        case PictureStatus::Failed:
-            return "failed";
-        case PictureStatus::Skipped:
-            return "skipped";
+        case PictureStatus::Saved: return "saved";
+        case PictureStatus::Failed: return "failed";
+        case PictureStatus::Skipped: return "skipped";
     }
     return "failed";
 }
@@ -47,27 +44,13 @@ std::string JsonString(const std::string& text) {
             continue;
         }
         switch (c) {
-            case '"':
-                json += "\\\"";
-                break;
-            case '\\':
-                json += "\\\\";
-                break;
-            case '\n':
-                json += "\\n";
-                break;
-            case '\r':
-                json += "\\r";
-                break;
-            case '\t':
-                json += "\\t";
-                break;
-            case '\b':
-                json += "\\b";
-                break;
-            case '\f':
-                json += "\\f";
-                break;
+            case '"': json += "\\\""; break;
+            case '\\': json += "\\\\"; break;
+            case '\n': json += "\\n"; break;
+            case '\r': json += "\\r"; break;
+            case '\t': json += "\\t"; break;
+            case '\b': json += "\\b"; break;
+            case '\f': json += "\\f"; break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char escaped[8];

@@ -29,11 +29,11 @@ struct RunRequest {
     // Error-log lines, each ending in CR LF, about what could not go into the
     // list (PictureArguments::errorLines).
     std::vector<std::string> listErrors;
-    std::optional<Shard> shard;     // this run's share of the list; none: all of it
-    bool skipExisting = false;      // leave pictures whose outputs are newer than picture and job file
-    std::string jobFile;            // the job file those outputs must also be newer than; may be empty
-    int workers = 0;                // pictures made at once; 0: one per core
-    std::uint64_t memoryBytes = 0;  // what the pictures in progress may take together; 0: the default
+    std::optional<Shard> shard;         // this run's share of the list; none: all of it
+    bool skipExisting = false;          // leave pictures whose outputs are newer than picture and job file
+    std::string jobFile;                // the job file those outputs must also be newer than; may be empty
+    int workers = 0;                    // pictures made at once; 0: one per core
+    std::uint64_t memoryBytes = 0;      // what the pictures in progress may take together; 0: the default
     std::optional<UploadTarget> upload;
     std::vector<std::string> notes;  // the page's note of each whole-list position
     UploadPageOptions page;
@@ -72,8 +72,8 @@ struct RunSummary {
     int total = 0;  // pictures the run was to make
     int saved = 0;  // pictures with every output saved
     int uploaded = 0;
-    int failed = 0;  // pictures tried that did not succeed
-    int files = 0;   // output files the run was to make: a file per picture and target
+    int failed = 0;        // pictures tried that did not succeed
+    int files = 0;         // output files the run was to make: a file per picture and target
     int filesSaved = 0;
     // Why each picture or file that went wrong did: the error log's lines,
     // printable, whether or not the job keeps a log.

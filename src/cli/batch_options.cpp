@@ -10,8 +10,7 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
     "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json] 图片或文件夹...\n"
-    "      zamo-batch --watch 文件夹 --done 文件夹 --failed 文件夹 [--settle 秒] [--poll 秒] [--job 任务文件] [--out "
-    "输出文件夹] ...\n"
+    "      zamo-batch --watch 文件夹 --done 文件夹 --failed 文件夹 [--settle 秒] [--poll 秒] [--job 任务文件] [--out 输出文件夹] ...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -34,7 +33,8 @@ const char* const kBatchUsage =
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
     "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
 
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options) {
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
+                                                 BatchOptions& options) {
     bool onlyPaths = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
