@@ -19,12 +19,17 @@ namespace {
 class WatchReporter : public WatchObserver {
 public:
     explicit WatchReporter(const BatchOptions& options)
-        : json_(options.json), printer_(stderr, false, options.quiet || options.json) {}
+        : options_(options), printer_(stderr, false, options.quiet || options.json) {}
 
+    void Watching() override {
+        if (options_.quiet) return;
+        std::fprintf(stderr, "正在监视 %s\n", PrintableText(options_.watch.folder).c_str());
+        std::fflush(stderr);
+    }
     void ArrivalFinished(const Arrival& arrival) override {
         printer_.Report(arrival.progress);
         if (!arrival.moveError.empty()) EndFileFailed(arrival.moveError);
-        if (!json_) return;
+        if (!options_.json) return;
         std::fputs((PictureJsonLine(FinishedPictureRecord(arrival.progress)) + "\n").c_str(), stdout);
         std::fflush(stdout);
     }
@@ -34,7 +39,7 @@ public:
     }
 
 private:
-    bool json_;
+    const BatchOptions& options_;
     BatchProgressPrinter printer_;
 };
 
@@ -64,7 +69,6 @@ int RunWatch(const BatchOptions& options, RunRequest run) {
     });
 
     WatchReporter reporter(options);
-    if (!options.quiet) std::fprintf(stderr, "正在监视 %s\n", PrintableText(options.watch.folder).c_str());
     const WatchEnd end = hot.Run(reporter);
     pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();

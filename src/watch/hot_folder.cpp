@@ -146,6 +146,7 @@ WatchEnd HotFolder::Run(WatchObserver& observer) {
             return {WatchEnd::Refused, "无法监视文件夹 " + request_.inFolder + ": " + *error};
     }
     if (!Rescan()) return {WatchEnd::Failed, GoneMessage(request_.inFolder)};
+    observer.Watching();
     Clock::time_point nextScan = Clock::now() + request_.poll.value_or(std::chrono::milliseconds(0));
     const auto stateOf = [this](const std::string& name) { return StateOf(name); };
 

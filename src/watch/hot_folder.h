@@ -38,6 +38,8 @@ struct Arrival {
 class WatchObserver {
 public:
     virtual ~WatchObserver() = default;
+    // The folder is watched and the pictures it held are listed.
+    virtual void Watching() = 0;
     // Called from the run's workers, one call at a time.
     virtual void ArrivalFinished(const Arrival& arrival) = 0;
     // A file the run left beside the pictures could not be written.

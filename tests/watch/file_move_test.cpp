@@ -3,40 +3,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "other_file_system.h"
 #include "test_pictures.h"
 #include "watch/file_move.h"
 
 namespace zamo {
 namespace {
 namespace fs = std::filesystem;
-
-// A scratch folder on the memory file system, which /tmp is not on.
-class ShmScratch {
-public:
-    ShmScratch() {
-        std::string pattern = "/dev/shm/zamo-test-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ShmScratch() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-long FileSystemOf(const std::string& path) {
-    struct statfs st {};
-    return statfs(path.c_str(), &st) == 0 ? long(st.f_type) : 0;
-}
 
 struct timespec ModifiedOf(const std::string& path) {
     struct stat st {};
@@ -61,11 +39,9 @@ TEST(FileMove, TakenNamesGetTheNextFreeNumber) {
 }
 
 TEST(FileMove, AcrossFileSystemsTheCopyKeepsBytesTimeAndModeAndTheOriginalGoes) {
-    ShmScratch in;
+    test::OtherFileSystemDir in;
     test::ScratchDir done;
-    ASSERT_FALSE(in.path().empty()) << "cannot make a folder in /dev/shm";
-    ASSERT_NE(FileSystemOf(in.path()), FileSystemOf(done.path().string()))
-        << "/dev/shm and " << done.path() << " are on one file system: this machine has no second one to move across";
+    ASSERT_EQ(in.Unusable(done.path().string()), "");
     std::string bytes(3 << 20, '\0');  // more than one copy buffer
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 4096);
     const std::string source = in.path() + "/b.png";
@@ -89,9 +65,9 @@ TEST(FileMove, AcrossFileSystemsTheCopyKeepsBytesTimeAndModeAndTheOriginalGoes) 
 }
 
 TEST(FileMove, AFolderThatTakesNothingLeavesTheOriginalWhereItWas) {
-    ShmScratch shm;
+    test::OtherFileSystemDir shm;
     test::ScratchDir dir;
-    ASSERT_FALSE(shm.path().empty());
+    ASSERT_EQ(shm.Unusable(dir.path().string()), "");
     fs::create_directories(dir.path() / "in");
     test::WriteText(dir / "in/c.jpg", "keep me");
     test::WriteText(dir / "file", "a file, not a folder");
