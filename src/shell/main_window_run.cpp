@@ -32,7 +32,7 @@
 namespace zamo {
 
 void MainWindow::StartRun() {
-    if (run_.running()) return;
+    if (run_.running() || watch_.running()) return;
     StartState state;
     state.pictures = listPanel_->pictures().count();
     state.sizeMode = job().sizeMode;
@@ -97,6 +97,7 @@ void MainWindow::OpenFollowUp(StartRefusal refusal) {
 }
 
 void MainWindow::StopRun() {
+    if (watch_.running()) return StopWatch();
     run_.RequestStop();
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);
