@@ -17,7 +17,8 @@ public:
 
     void Watching() override {
         BackgroundWatch* watch = watch_;
-        QMetaObject::invokeMethod(watch, [watch] { Q_EMIT watch->watching(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            watch, [watch] { Q_EMIT watch->watching(); }, Qt::QueuedConnection);
     }
     void ArrivalFinished(const Arrival& a) override {
         const QString original = QString::fromStdString(a.movedTo);

@@ -211,9 +211,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (watch_.running() &&
+        QMessageBox::question(this, Title(), QStringLiteral("正在监视文件夹,确定要停止监视并退出吗？"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
     // Pictures in progress finish; every output is renamed into place whole.
     // Their uploads, and any talk with the hosted space, are given up.
     run_.RequestStop();
+    watch_.RequestStop();
     upload_.AbandonTransfers();
     event->accept();
 }

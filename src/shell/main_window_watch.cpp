@@ -19,7 +19,8 @@ namespace zamo {
 void MainWindow::ConnectWatch() {
     connect(action(QStringLiteral("mWatch")), &QAction::triggered, this, &MainWindow::StartOrStopWatch);
     connect(&watch_, &BackgroundWatch::watching, this, [this] {
-        ShowTip(QStringLiteral("正在监视文件夹 %1,放入的图片将自动处理。").arg(QDir::toNativeSeparators(watchFolders_.in)));
+        ShowTip(
+            QStringLiteral("正在监视文件夹 %1,放入的图片将自动处理。").arg(QDir::toNativeSeparators(watchFolders_.in)));
     });
     connect(&watch_, &BackgroundWatch::arrived, this, &MainWindow::OnArrival);
     connect(&watch_, &BackgroundWatch::problem, this, [this](const QString& message) { ShowTip(message); });

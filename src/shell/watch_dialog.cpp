@@ -39,10 +39,9 @@ WatchDialog::WatchDialog(const WatchFolders& start, QWidget* parent) : QDialog(p
     setObjectName(QStringLiteral("WatchDialog"));
     setWindowTitle(QStringLiteral("监视文件夹"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(
-        QStringLiteral("用当前的设置处理监视的文件夹中已有的和此后放入的每张图片。\n"
-                       "图片写完并保持不变一段时间后才处理;处理后原图片移出监视的文件夹。"),
-        this);
+    auto* intro = new QLabel(QStringLiteral("用当前的设置处理监视的文件夹中已有的和此后放入的每张图片。\n"
+                                            "图片写完并保持不变一段时间后才处理;处理后原图片移出监视的文件夹。"),
+                             this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* form = new QFormLayout;

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLineEdit;
 
 namespace zamo {
@@ -41,7 +42,7 @@ public:
     void accept() override;  // refused, with the reason, while the folders are wrong
 
 private:
-    QLineEdit* FolderRow(const QString& label, const QString& name, const QString& text, class QFormLayout* form);
+    QLineEdit* FolderRow(const QString& label, const QString& name, const QString& text, QFormLayout* form);
 
     QLineEdit* in_;
     QLineEdit* done_;

@@ -88,7 +88,8 @@ private:
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
             pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             const int ready = poll(fds, 2, int(std::max<long long>(0, std::min<long long>(left.count(), 50))));
             char buf[4096];
             bool got = false;

@@ -64,11 +64,13 @@ protected:
         test::WriteText(dir_ / "job.ini", "[Job]\nsizeMode=1\n");
     }
     std::vector<std::string> Args(const std::string& in, const std::string& done) const {
-        return {"--watch", in, "--done", done, "--failed", dir_ / "failed", "--out", dir_ / "out",
-                "--job", dir_ / "job.ini", "--settle", "0.3", "--jobs", "2", "--json"};
+        return {"--watch",       in,      "--done",     done,    "--failed",
+                dir_ / "failed", "--out", dir_ / "out", "--job", dir_ / "job.ini",
+                "--settle",      "0.3",   "--jobs",     "2",     "--json"};
     }
     // Started and watching, with the extra options.
-    std::unique_ptr<WatchProcess> Start(std::vector<std::string> extra = {}, std::string in = {}, std::string done = {}) {
+    std::unique_ptr<WatchProcess> Start(std::vector<std::string> extra = {}, std::string in = {},
+                                        std::string done = {}) {
         std::vector<std::string> args = Args(in.empty() ? dir_ / "in" : in, done.empty() ? dir_ / "done" : done);
         args.insert(args.end(), extra.begin(), extra.end());
         auto process = std::make_unique<WatchProcess>(args);
@@ -113,10 +115,10 @@ TEST_F(WatchTest, CopiedRenamedAndFailedPicturesArePutAwayAndNothingElseIsWritte
     std::this_thread::sleep_for(600ms);  // twice the window: nothing is made twice
     Stop(*watch);
     EXPECT_EQ(Statuses(*watch), (std::map<std::string, std::string>{{"bad.png", "failed"},
-                                                                     {"copied.jpg", "saved"},
-                                                                     {"download.png", "saved"},
-                                                                     {"renamed.gif", "saved"},
-                                                                     {"start.png", "saved"}}));
+                                                                    {"copied.jpg", "saved"},
+                                                                    {"download.png", "saved"},
+                                                                    {"renamed.gif", "saved"},
+                                                                    {"start.png", "saved"}}));
     EXPECT_EQ(watch->Lines().size(), 5u);
     EXPECT_EQ(test::FilesIn(dir_ / "done"), (Names{"copied.jpg", "download.png", "renamed.gif", "start.png"}));
     EXPECT_EQ(test::ReadText(dir_ / "done/copied.jpg"), PngBytes(test::kGreen));
@@ -124,15 +126,17 @@ TEST_F(WatchTest, CopiedRenamedAndFailedPicturesArePutAwayAndNothingElseIsWritte
     EXPECT_EQ(test::ReadText(dir_ / "failed/bad.png.error.txt"),
               (dir_ / "in/bad.png") + "在显示图片时发生错误:(13)不是可以识别的图片格式。\n");
     EXPECT_EQ(test::FilesIn(dir_ / "in"), (Names{".hidden.png", "notes.txt"}));
-    const std::pair<const char*, test::Rgb> outputs[] = {
-        {"copied.JPG", test::kGreen}, {"download.JPG", test::kYellow}, {"renamed.JPG", test::kBlue}, {"start.JPG", test::kRed}};
+    const std::pair<const char*, test::Rgb> outputs[] = {{"copied.JPG", test::kGreen},
+                                                         {"download.JPG", test::kYellow},
+                                                         {"renamed.JPG", test::kBlue},
+                                                         {"start.JPG", test::kRed}};
     for (const auto& [name, colour] : outputs) {
         const vips::VImage out = test::OpenWritten(dir_ / ("out/" + std::string(name)));
         EXPECT_TRUE(test::RegionIs(out, out.width() / 2 - 2, out.height() / 2 - 2, 4, 4, colour, 12)) << name;
     }
     // The watch wrote nothing into the folder: every name that appeared there is the test's.
-    const std::set<std::string> allowed = {"start.png", "copied.jpg", "renamed.gif", "download.png.part",
-                                           "download.png", ".hidden.png", "notes.txt", "bad.png"};
+    const std::set<std::string> allowed = {"start.png",    "copied.jpg",  "renamed.gif", "download.png.part",
+                                           "download.png", ".hidden.png", "notes.txt",   "bad.png"};
     for (const std::string& name : recorder.Names()) EXPECT_TRUE(allowed.count(name)) << name;
 }
 
@@ -222,14 +226,15 @@ TEST_F(WatchTest, PollingAndEventsBothEndWithAnErrorWhenTheFolderIsRemoved) {
         fs::remove_all(dir_.path() / "in");
         EXPECT_EQ(watch->Exit(20s), 1) << label << "\n" << watch->errors();
         EXPECT_NE(watch->errors().find("监视的文件夹已被删除或移走: " + (dir_ / "in")), std::string::npos)
-            << label << "\n" << watch->errors();
+            << label << "\n"
+            << watch->errors();
         fs::remove_all(dir_.path() / "done");
     }
 }
 
 TEST_F(WatchTest, OutputIntoTheWatchedFolderIsRefused) {
-    WatchProcess watch({"--watch", dir_ / "in", "--done", dir_ / "done", "--failed", dir_ / "failed", "--out",
-                        dir_ / "in/."});
+    WatchProcess watch(
+        {"--watch", dir_ / "in", "--done", dir_ / "done", "--failed", dir_ / "failed", "--out", dir_ / "in/."});
     EXPECT_EQ(watch.Exit(20s), 2) << watch.errors();
     EXPECT_NE(watch.errors().find("输出文件夹不能是监视的文件夹"), std::string::npos) << watch.errors();
 }

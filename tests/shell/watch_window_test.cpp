@@ -44,9 +44,7 @@ private:
         f.close();
         QVERIFY(QFile::rename(dir_.filePath(name), dir_.filePath("in/" + name)));
     }
-    QByteArray Png() {
-        return QByteArray::fromStdString(test::ReadText(Picture("made.png", 40, 30).toStdString()));
-    }
+    QByteArray Png() { return QByteArray::fromStdString(test::ReadText(Picture("made.png", 40, 30).toStdString())); }
 
 private Q_SLOTS:
     void dialogSuggestsFoldersAndStartsTheWatch() {
@@ -84,7 +82,9 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir_.filePath("out/good.JPG")));
         Drop("bad.png", "garbage");
         QTRY_COMPARE_WITH_TIMEOUT(w->listPanel().pictures().count(), 2, 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).contains("bad.png 未能完成"), 5000);
+        // The tip line gives the reason: the arrival's line, or the preview's of the same picture after it.
+        QTRY_VERIFY2_WITH_TIMEOUT(Tip(*w).contains("不是可以识别的图片格式"), qPrintable(Tip(*w)), 5000);
+        QCOMPARE(w->listPanel().pictures().at(1), Folders().failed + "/bad.png");
         QVERIFY(QFile::exists(Folders().failed + "/bad.png.error.txt"));
 
         QTest::mouseClick(stop, Qt::LeftButton);

@@ -28,9 +28,11 @@ public:
     // Why it cannot stand for another file system than `other`; empty when it can.
     std::string Unusable(const std::string& other) const {
         if (path_.empty()) return "cannot make a folder in /dev/shm";
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         if (stat(path_.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0) return "cannot read the file systems";
-        if (a.st_dev == b.st_dev) return "/dev/shm and " + other + " are on one file system: this machine has no second";
+        if (a.st_dev == b.st_dev)
+            return "/dev/shm and " + other + " are on one file system: this machine has no second";
         return {};
     }
 
