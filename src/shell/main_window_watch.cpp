@@ -19,8 +19,8 @@ namespace zamo {
 void MainWindow::ConnectWatch() {
     connect(action(QStringLiteral("mWatch")), &QAction::triggered, this, &MainWindow::StartOrStopWatch);
     connect(&watch_, &BackgroundWatch::watching, this, [this] {
-        ShowTip(
-            QStringLiteral("正在监视文件夹 %1,放入的图片将自动处理。").arg(QDir::toNativeSeparators(watchFolders_.in)));
+        ShowTip(QStringLiteral("【提示】正在监视文件夹 %1,放入的图片将自动处理。")
+                    .arg(QDir::toNativeSeparators(watchFolders_.in)));
     });
     connect(&watch_, &BackgroundWatch::arrived, this, &MainWindow::OnArrival);
     connect(&watch_, &BackgroundWatch::problem, this, [this](const QString& message) { ShowTip(message); });
@@ -30,7 +30,7 @@ void MainWindow::ConnectWatch() {
 void MainWindow::StartOrStopWatch() {
     if (watch_.running()) return StopWatch();
     if (run_.running()) {
-        ShowTip(QStringLiteral("正在处理图片,处理完毕后才能开始监视文件夹。"));
+        ShowTip(QStringLiteral("【提示】正在处理图片,处理完毕后才能开始监视文件夹。"));
         return;
     }
     WatchDialog dialog(watchFolders_, this);
@@ -76,7 +76,7 @@ bool MainWindow::StartWatch(const WatchFolders& folders) {
 void MainWindow::StopWatch() {
     watch_.RequestStop();
     cmdStop_->setEnabled(false);
-    ShowTip(QStringLiteral("正在停止监视,当前的图片处理完毕后停止。"));
+    ShowTip(QStringLiteral("【提示】正在停止监视,当前的图片处理完毕后停止。"));
 }
 
 void MainWindow::OnArrival(const QString& original, const QString& outputPath, bool saved, const QString& problems) {
@@ -85,11 +85,11 @@ void MainWindow::OnArrival(const QString& original, const QString& outputPath, b
     listPanel_->AppendAll({original});
     const QString name = QFileInfo(original).fileName();
     if (saved && problems.isEmpty())
-        ShowTip(QStringLiteral("监视中已处理%1张: %2 → %3")
+        ShowTip(QStringLiteral("【提示】监视中已处理%1张: %2 → %3")
                     .arg(watchArrivals_)
                     .arg(name, QDir::toNativeSeparators(outputPath)));
     else
-        ShowTip(QStringLiteral("监视中已处理%1张: %2 未能完成: %3").arg(watchArrivals_).arg(name, problems));
+        ShowTip(QStringLiteral("【提示】监视中已处理%1张: %2 未能完成: %3").arg(watchArrivals_).arg(name, problems));
 }
 
 void MainWindow::OnWatchFinished(WatchEnd::Reason reason, const QString& message) {
@@ -97,7 +97,7 @@ void MainWindow::OnWatchFinished(WatchEnd::Reason reason, const QString& message
     cmdStop_->setText(QStringLiteral("停止处理"));
     cmdStop_->setEnabled(false);
     cmdDone_->setEnabled(true);
-    ShowTip(QStringLiteral("已停止监视文件夹 %1,共处理%2张图片。")
+    ShowTip(QStringLiteral("【提示】已停止监视文件夹 %1,共处理%2张图片。")
                 .arg(QDir::toNativeSeparators(watchFolders_.in))
                 .arg(watchArrivals_));
     windowTips_->Keep();

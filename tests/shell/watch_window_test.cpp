@@ -61,7 +61,7 @@ private Q_SLOTS:
         w->action("mWatch")->trigger();
         QCOMPARE(suggestedDone, dir_.filePath("in") + "_完成");
         QVERIFY(w->watch().running());
-        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("正在监视文件夹"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("【提示】正在监视文件夹"), 10000);
         QCOMPARE(w->action("mWatch")->text(), QString("停止监视文件夹"));
         w->action("mWatch")->trigger();  // the same command stops it
         QTRY_VERIFY_WITH_TIMEOUT(!w->watch().running(), 10000);
@@ -78,7 +78,7 @@ private Q_SLOTS:
         Drop("good.png", Png());
         QTRY_COMPARE_WITH_TIMEOUT(w->listPanel().pictures().count(), 1, 20000);
         QCOMPARE(w->listPanel().pictures().at(0), Folders().done + "/good.png");
-        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("监视中已处理1张: good.png"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("【提示】监视中已处理1张: good.png"), 5000);
         QVERIFY(QFile::exists(dir_.filePath("out/good.JPG")));
         Drop("bad.png", "garbage");
         QTRY_COMPARE_WITH_TIMEOUT(w->listPanel().pictures().count(), 2, 20000);
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(stop, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->watch().running(), 10000);
-        QVERIFY(Tip(*w).startsWith("已停止监视文件夹"));
+        QVERIFY(Tip(*w).startsWith("【提示】已停止监视文件夹"));
         QVERIFY(w->findChild<QPushButton*>("cmdDone")->isEnabled());
         QCOMPARE(stop->text(), QString("停止处理"));
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
     void aRemovedFolderEndsTheWatchWithItsReason() {
         auto w = Window();
         QVERIFY(w->StartWatch(Folders()));
-        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("正在监视文件夹"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Tip(*w).startsWith("【提示】正在监视文件夹"), 10000);
         BoxAnswerer answerer(QMessageBox::Ok);
         QVERIFY(QDir(dir_.filePath("in")).removeRecursively());
         QTRY_VERIFY_WITH_TIMEOUT(!w->watch().running(), 10000);
