@@ -38,6 +38,8 @@ packages=(
   libbenchmark-dev
   # running zamo-batch over many machines: GNU parallel, which the shard test runs too
   parallel
+  # the hot folder's user unit, read by systemd-analyze verify in the installation test
+  systemd
   "$@"
 )
 

@@ -39,6 +39,15 @@ std::string RepeatedPictureLine(const std::string& sourcePath, int times) {
     return sourcePath + "在列表中出现了" + std::to_string(times) + "次,只处理一次。\r\n";
 }
 
+std::string ErrorLinesText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += '\n';
+        text += line.substr(0, line.find_last_not_of("\r\n") + 1);
+    }
+    return text;
+}
+
 std::string ErrorLogText(const std::vector<std::string>& lines) {
     std::string text = std::string(kErrorLogHeader) + "\r\n";
     for (const std::string& line : lines) text += PrintableLine(line);

@@ -28,6 +28,9 @@ std::string UploadNotAttemptedLine(const std::string& sourcePath, const std::str
 // The note on a picture listed `times` times and made once, ending in CR LF.
 std::string RepeatedPictureLine(const std::string& sourcePath, int times);
 
+// A picture's error lines as one text: without their CR LF, one per line.
+std::string ErrorLinesText(const std::vector<std::string>& lines);
+
 // The whole log: the header, the lines (control characters in them written
 // out, PrintableLine), and the closing empty line.
 std::string ErrorLogText(const std::vector<std::string>& lines);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "batch/error_log.h"
 #include "batch/utf8_sequence.h"
 
 namespace zamo {
@@ -17,6 +18,15 @@ const char* StatusName(PictureStatus status) {
 }
 
 }  // namespace
+
+PictureRecord FinishedPictureRecord(const RunProgress& p) {
+    return {p.picture->position,
+            p.picture->source,
+            p.picture->outputs,
+            p.succeeded ? PictureStatus::Saved : PictureStatus::Failed,
+            ErrorLinesText(p.outcome->errorLines),
+            p.outcome->milliseconds};
+}
 
 std::string JsonString(const std::string& text) {
     std::string json = "\"";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/run_plan.h"
+
 namespace zamo {
 
 enum class PictureStatus { Saved, Failed, Skipped };
@@ -17,6 +19,9 @@ struct PictureRecord {
     std::string error;  // empty when none
     long long ms = 0;
 };
+
+// The record of a picture the run finished: saved or failed, with its error lines.
+PictureRecord FinishedPictureRecord(const RunProgress& progress);
 
 // `text` as a JSON string with its quotes. Valid UTF-8 is kept; quotes,
 // backslashes and control characters are escaped; a byte that is not part of

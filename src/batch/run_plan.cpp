@@ -37,11 +37,12 @@ RunPlan::List PlanList(const RunRequest& request, const std::vector<OutputJob>& 
     // Each position's files joined: all of them together decide its share.
     std::vector<std::string> joined(list.size());
     for (int position = 0; position < int(list.size()); ++position) {
-        all[position] = {position, list[position], {}};
+        all[position] = {request.firstPosition + position, list[position], {}};
         const PictureProduct* product = productOf(position);
         for (std::size_t o = 0; o < outputs.size(); ++o) {
             if (product && !product->MakesOutput(o)) continue;
-            all[position].outputs.push_back(PictureOutputPath(outputs[o].job, list[position], position, product));
+            all[position].outputs.push_back(
+                PictureOutputPath(outputs[o].job, list[position], all[position].position, product));
             joined[position] += all[position].outputs.back() + '\n';
         }
     }

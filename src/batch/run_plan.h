@@ -24,6 +24,9 @@ namespace zamo {
 struct RunRequest {
     JobSettings job;                    // its outputFolder is where the files go
     std::vector<std::string> pictures;  // the whole list, in order
+    // The position of the list's first picture: a list that goes on from an
+    // earlier run's numbers its outputs on from there.
+    int firstPosition = 0;
     // Error-log lines, each ending in CR LF, about what could not go into the
     // list (PictureArguments::errorLines).
     std::vector<std::string> listErrors;

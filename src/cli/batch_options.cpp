@@ -11,6 +11,7 @@ const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
     "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json]\n"
     "                 [--catalog 商品表 [--catalog-format 格式] [--catalog-out 文件]] 图片或文件夹...\n"
+    "      zamo-batch --watch 文件夹 --done 文件夹 --failed 文件夹 [--settle 秒] [--poll 秒] [--job 任务文件] [--out 输出文件夹] ...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -29,6 +30,10 @@ const char* const kBatchUsage =
     "               并写入该行的文字水印(如{title} ¥{price});表中没有的图片不处理并记为错误\n"
     "  --catalog-format F  商品表格式: generic(有file列)、shopify(商品导出表)、taobao(数据包);默认按表头识别\n"
     "  --catalog-out FILE  与--upload一起使用:上传后把商品表连同图片地址写入FILE,编码和换行与原表相同\n"
+    "  --watch IN --done DIR --failed DIR  监视文件夹IN:处理启动时已有的和此后放入的每张图片,原图片成功后移到DIR,\n"
+    "               失败后移到--failed文件夹并在旁边写入“名称.error.txt”;按Ctrl-C或发送SIGTERM后处理完当前图片并退出\n"
+    "  --settle S   文件写完(关闭或移入)后大小和修改时间须保持S秒不变才处理,默认2\n"
+    "  --poll S     每S秒扫描一次文件夹,用于不报告变化的文件夹(如网络共享)\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
     "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
@@ -82,6 +87,16 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (!options.catalogFormat) return "--catalog-format 需要 generic、shopify 或 taobao: " + text;
         } else if (a == "--catalog-out") {
             if (auto e = value(options.catalogOut)) return e;
+        } else if (a == "--watch" || a == "--done" || a == "--failed") {
+            WatchOptions& w = options.watch;
+            if (auto e = value(a == "--watch" ? w.folder : a == "--done" ? w.done : w.failed)) return e;
+        } else if (a == "--settle" || a == "--poll") {
+            std::string n;
+            if (auto e = value(n)) return e;
+            const bool settle = a == "--settle";
+            auto& seconds = settle ? options.watch.settle : options.watch.poll;
+            seconds = ParseSeconds(n, std::chrono::milliseconds(settle ? 0 : 50));
+            if (!seconds) return a + " 需要" + (settle ? "0" : "0.05") + "到3600之间的秒数: " + n;
         } else if (a == "--skip-existing") {
             options.skipExisting = true;
         } else if (a == "--json") {
@@ -101,7 +116,9 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
     if ((options.catalogFormat || !options.catalogOut.empty()) && options.catalog.empty())
         return "--catalog-format 和 --catalog-out 需要与 --catalog 一起使用";
     if (!options.catalogOut.empty() && !options.upload) return "--catalog-out 需要与 --upload 一起使用";
-    if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty())
+    if (auto e = CheckWatchOptions(options)) return e;
+    if (!options.help && !options.version && options.paths.empty() && options.filesFrom.empty() &&
+        options.watch.folder.empty())
         return "没有指定要处理的图片";
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 //   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
 //              [--files-from FILE] [--shard I/N] [--skip-existing] [--json]
 //              [--catalog FILE [--catalog-format F] [--catalog-out FILE]] PATH...
+//   zamo-batch --watch IN --done DIR --failed DIR [--settle S] [--poll S] [--job FILE] [--out DIR] ...
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "batch/catalog.h"
 #include "batch/shard.h"
+#include "cli/watch_options.h"
 
 namespace zamo {
 
@@ -31,6 +33,7 @@ struct BatchOptions {
     std::optional<CatalogFormat> catalogFormat;  // its layout; none: told by its header
     std::string catalogOut;                      // where the table goes with the uploaded addresses
     std::vector<std::string> paths;
+    WatchOptions watch;  // a hot folder instead of the paths
 };
 
 // Returns the message for a bad command line.

@@ -21,6 +21,7 @@
 #include "batch/run_plan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
+#include "cli/watch_command.h"
 #include "engine/engine_runtime.h"
 #include "engine/text_render.h"
 #include "net/hosted_space.h"
@@ -64,16 +65,6 @@ std::vector<std::string> NotesByPosition(const std::map<int, std::string>& notes
     return byPosition;
 }
 
-// A picture's error lines as one text: without their CR LF, one per line.
-std::string ErrorText(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty()) text += '\n';
-        text += line.substr(0, line.find_last_not_of("\r\n") + 1);
-    }
-    return text;
-}
-
 void PrintJson(const zamo::PictureRecord& record) {
     std::fputs((zamo::PictureJsonLine(record) + "\n").c_str(), stdout);
     std::fflush(stdout);
@@ -87,11 +78,7 @@ public:
 
     void PictureFinished(const zamo::RunProgress& p) override {
         printer_.Report(p);
-        if (!json_) return;
-        const zamo::PictureOutcome& o = *p.outcome;
-        PrintJson({p.picture->position, p.picture->source, p.picture->outputs,
-                   p.succeeded ? zamo::PictureStatus::Saved : zamo::PictureStatus::Failed, ErrorText(o.errorLines),
-                   o.milliseconds});
+        if (json_) PrintJson(zamo::FinishedPictureRecord(p));
     }
     void ListLines(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) printer_.ErrorLine(line);
@@ -204,6 +191,7 @@ int main(int argc, char** argv) {
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
+    if (!options.watch.folder.empty()) return RunWatch(options, std::move(request));
     RunPlan run(std::move(request));
     if (options.json) {
         PrintCatalogJson(list, options.catalog, run.catalogProblems());

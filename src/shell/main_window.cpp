@@ -89,6 +89,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     // The design size is also the smallest: below it the start button and the tip line leave the window.
     centralWidget()->setMinimumSize(Px(10875), Px(7935));
     ConnectViewer();
+    ConnectWatch();
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 

@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <memory>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +16,8 @@
 #include "job/job_model.h"
 #include "shell/app_settings.h"
 #include "shell/background_run.h"
+#include "shell/background_watch.h"
+#include "shell/watch_dialog.h"
 #include "shell/main_layout.h"
 #include "shell/run_rules.h"
 #include "shell/upload_space.h"
@@ -101,6 +101,14 @@ public:
     void StartRun();
     void StopRun();
 
+    // "监视文件夹...": the dialog, then the watch with the current job; while
+    // a watch runs, the same command and the stop button end it.
+    void StartOrStopWatch();
+    // Starts watching with the current job; false, with the reason shown, when it cannot.
+    bool StartWatch(const WatchFolders& folders);
+    void StopWatch();
+    BackgroundWatch& watch() { return watch_; }
+
     // The camera window's frames: the system's cameras unless set.
     void SetCameraSource(std::function<std::unique_ptr<FrameSource>()> make) { cameraSource_ = std::move(make); }
 
@@ -151,6 +159,9 @@ private:
     void SelectPicture(const QString& path);
     void Step(int step);
     void OpenCamera();
+    void ConnectWatch();
+    void OnArrival(const QString& original, const QString& outputPath, bool saved, const QString& problems);
+    void OnWatchFinished(WatchEnd::Reason reason, const QString& message);
 
     SettingsStore& store_;
     QString programFolder_;
@@ -158,6 +169,9 @@ private:
     AppSettings app_;
     int skin_ = 16;
     BackgroundRun run_;
+    BackgroundWatch watch_;
+    WatchFolders watchFolders_;  // the last ones watched, offered again
+    int watchArrivals_ = 0;
     UploadSpace upload_;
     QTimer* runPreview_ = nullptr;  // shows the newest finished picture a few times a second
     QString lastFinished_;

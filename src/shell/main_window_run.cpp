@@ -33,7 +33,7 @@
 namespace zamo {
 
 void MainWindow::StartRun() {
-    if (run_.running()) return;
+    if (run_.running() || watch_.running()) return;
     StartState state;
     state.pictures = listPanel_->pictures().count();
     state.sizeMode = job().sizeMode;
@@ -104,6 +104,7 @@ void MainWindow::OpenFollowUp(StartRefusal refusal) {
 }
 
 void MainWindow::StopRun() {
+    if (watch_.running()) return StopWatch();
     run_.RequestStop();
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);
@@ -217,9 +218,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (watch_.running() &&
+        QMessageBox::question(this, Title(), QStringLiteral("正在监视文件夹,确定要停止监视并退出吗？"),
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
     // Pictures in progress finish; every output is renamed into place whole.
     // Their uploads, and any talk with the hosted space, are given up.
     run_.RequestStop();
+    watch_.RequestStop();
     upload_.AbandonTransfers();
     event->accept();
 }

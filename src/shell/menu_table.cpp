@@ -55,7 +55,7 @@ std::vector<MenuRow> BuildMenus() {
          false,
          {Item("mAddDir", "添加文件夹内全部图片...", "Ctrl+D"), Item("mAddFile", "添加单张或多张图片...", "Ctrl+F"),
           Disabled(Item("mDelFile", "删除所选图片")), Disabled(Item("mUndoDel", "取消当前删除")),
-          Disabled(Item("mClear", "清空添加的全部图片", "Ctrl+L")), Sep(Item("mCap", "摄像头拍照...")),
+          Disabled(Item("mClear", "清空添加的全部图片", "Ctrl+L")), Sep(Item("mCap", "摄像头拍照...")), Item("mWatch", "监视文件夹..."),
           Sep(Item("mExit", "退    出", "Ctrl+Q"))}},
         {"mBrowsPic",
          "浏览(&B)",

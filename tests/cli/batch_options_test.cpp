@@ -67,5 +67,43 @@ TEST(BatchCommandLine, BadCommandLinesAreRefused) {
     }
 }
 
+TEST(BatchCommandLine, WatchOptions) {
+    BatchOptions o;
+    ASSERT_FALSE(ParseBatchCommandLine(
+        {"--watch", "in", "--done", "d", "--failed", "f", "--settle", "0.3", "--poll", "5", "--json"}, o));
+    EXPECT_EQ(o.watch.folder, "in");
+    EXPECT_EQ(o.watch.done, "d");
+    EXPECT_EQ(o.watch.failed, "f");
+    EXPECT_EQ(o.watch.settle, std::chrono::milliseconds(300));
+    EXPECT_EQ(o.watch.poll, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(o.paths.empty()) << "the watched folder alone names the pictures";
+    BatchOptions plain;
+    ASSERT_FALSE(ParseBatchCommandLine({"--watch", "in", "--done", "d", "--failed", "f"}, plain));
+    EXPECT_FALSE(plain.watch.settle) << "the watch's own default applies";
+    EXPECT_FALSE(plain.watch.poll);
+}
+
+TEST(BatchCommandLine, BadWatchCommandLinesAreRefused) {
+    const std::vector<std::string> watch = {"--watch", "in", "--done", "d", "--failed", "f"};
+    const std::vector<std::vector<std::string>> extras = {
+        {"a.jpg"}, {"--files-from", "-"}, {"--shard", "0/2"}, {"--skip-existing"}, {"--settle", "-1"},
+        {"--settle", "x"}, {"--settle", "3601"}, {"--poll", "0"}, {"--poll", "inf"},
+    };
+    for (const auto& extra : extras) {
+        std::vector<std::string> args = watch;
+        args.insert(args.end(), extra.begin(), extra.end());
+        BatchOptions o;
+        EXPECT_TRUE(ParseBatchCommandLine(args, o)) << extra[0] << " " << extra.back();
+    }
+    const std::vector<std::vector<std::string>> incomplete = {
+        {"--watch", "in", "--done", "d"}, {"--watch", "in", "--failed", "f"}, {"--done", "d", "a.jpg"},
+        {"--settle", "2", "a.jpg"},
+    };
+    for (const auto& args : incomplete) {
+        BatchOptions o;
+        EXPECT_TRUE(ParseBatchCommandLine(args, o)) << args[0] << " " << args[1];
+    }
+}
+
 }  // namespace
 }  // namespace zamo

@@ -39,6 +39,17 @@ chmod -R a-w "$prefix"
 desktop-file-validate "$prefix/share/applications/zamo.desktop"
 appstreamcli validate --no-net "$prefix"/share/metainfo/*.metainfo.xml > /dev/null
 
+# The hot folder's user unit names the installed zamo-batch, and systemd reads
+# it without a complaint (an instance of the template, in user mode, offline).
+unit=$prefix/lib/systemd/user/zamo-watch@.service
+[ -f "$unit" ] || fail "zamo-watch@.service not installed"
+grep -q "^ExecStart=$prefix/bin/zamo-batch --job %E/zamo/watch/%i.ini --watch " "$unit" ||
+  fail "zamo-watch@.service does not start the installed zamo-batch: $(grep ExecStart "$unit")"
+mkdir -p "$scratch/units" && cp "$unit" "$scratch/units/zamo-watch@shop.service"
+complaints=$(HOME=$home XDG_RUNTIME_DIR=$scratch/run systemd-analyze --user verify \
+  "$scratch/units/zamo-watch@shop.service" 2>&1) || fail "systemd-analyze verify: $complaints"
+[ -z "$complaints" ] || fail "systemd-analyze verify: $complaints"
+
 # The version the program prints is the one the updater compares (conf.ocx).
 printed=$("$prefix/bin/zamo" --version)
 [ "$printed" = "zamo $version" ] || fail "zamo --version printed '$printed'"

@@ -55,6 +55,7 @@ const std::vector<std::pair<QString, std::vector<ExpectedItem>>> kMenuBar = {
       {"mClear", "清空添加的全部图片", "Ctrl+L", true, false, -1},
       {"", "", "", true, true, -1},
       {"mCap", "摄像头拍照...", "", true, true, -1},
+      {"mWatch", "监视文件夹...", "", true, true, -1},
       {"", "", "", true, true, -1},
       {"mExit", "退    出", "Ctrl+Q", true, true, -1}}},
     {"浏览(&B)",
