@@ -23,6 +23,7 @@
 #include "engine/picture_maker.h"
 #include "net/ftp_account.h"
 #include "net/ftp_transfer.h"
+#include "net/s3_account.h"
 
 namespace zamo {
 
@@ -61,6 +62,7 @@ struct BatchProgress {
 struct UploadTarget {
     FtpAccount account;
     FtpOptions options;
+    std::optional<S3Account> bucket;  // when set, uploads go to this bucket instead of the account
 };
 
 class BatchRun {
