@@ -52,4 +52,24 @@ std::optional<std::string> S3AccountFromKeys(const std::string& bucket,
     return std::nullopt;
 }
 
+std::string S3UploadSectionText(const S3Account& account) {
+    std::string text = "[Upload]\nFtpName=" + std::string(kS3Scheme) + account.bucket + "\n";
+    const std::pair<const char*, std::string> values[] = {
+        {"Endpoint", account.endpoint},
+        {"Region", account.region},
+        {"AccessKey", account.accessKey},
+        {"SecretKey", account.secretKey},
+        {"Profile", account.profile},
+        {"PathStyle", account.pathStyle ? "1" : "0"},
+        {"Prefix", account.prefix},
+        {"PublicBase", account.publicBase},
+        {"Acl", account.acl},
+        {"CacheControl", account.cacheControl},
+        {"MultipartMB", std::to_string(account.multipartBytes >> 20)},
+    };
+    for (const auto& [name, value] : values)
+        if (!value.empty()) text += std::string(name) + "=" + value + "\n";
+    return text;
+}
+
 }  // namespace zamo

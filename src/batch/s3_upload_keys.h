@@ -21,4 +21,8 @@ inline constexpr const char* kS3UploadKeys[] = {"Endpoint", "Region",       "Acc
 std::optional<std::string> S3AccountFromKeys(const std::string& bucket,
                                              const std::map<std::string, std::string>& values, S3Account& account);
 
+// The [Upload] section that S3AccountFromKeys reads back as `account`; keys
+// left empty (credentials from elsewhere, no ACL…) are not written.
+std::string S3UploadSectionText(const S3Account& account);
+
 }  // namespace zamo
