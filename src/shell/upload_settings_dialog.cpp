@@ -93,13 +93,22 @@ UploadSettingsDialog::UploadSettingsDialog(SettingsStore& store, HostedSpace hos
     auto* ftpForm = new QWidget(frame1_);
     forms_ = new QStackedWidget(frame1_);
     forms_->addWidget(ftpForm);
-    forms_->addWidget(MakeBucketForm());
+    QWidget* bucketForm = MakeBucketForm();
+    forms_->addWidget(bucketForm);
     auto* frameLayout = new QVBoxLayout(frame1_);
     auto* kindRow = new QFormLayout;
     kindRow->addRow(QStringLiteral("类型:"), kind_);
     frameLayout->addLayout(kindRow);
     frameLayout->addWidget(forms_);
-    connect(kind_, &QComboBox::currentIndexChanged, forms_, &QStackedWidget::setCurrentIndex);
+    // The frame takes the height of the form shown, not of the tallest one.
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        for (int i = 0; i < forms_->count(); ++i)
+            forms_->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                             i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        forms_->setCurrentIndex(index);
+        adjustSize();
+    });
+    bucketForm->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* fields = new QFormLayout(ftpForm);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->addRow(QStringLiteral("FTP地址:"), text1_);
