@@ -21,7 +21,7 @@ import statistics
 import subprocess
 import sys
 
-SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "floor", "targets", "stress", "framing", "notes"]
+SECTION_ORDER = ["compare", "blur", "full-job", "window", "upload", "preview", "viewer", "floor", "targets", "stress", "framing", "watch-soak", "s3-upload", "preflight", "notes"]
 
 # Targets.
 TARGETS_VS_RUNS = 2.5    # four targets in one pass at least 2.5x faster than four runs

@@ -40,6 +40,8 @@ packages=(
   parallel
   # the hot folder's user unit, read by systemd-analyze verify in the installation test
   systemd
+  # object storage: SHA-256 of payloads; the tests' S3 server runs on Node.js, botocore signs for reference
+  libssl-dev nodejs python3-botocore
   "$@"
 )
 
@@ -50,12 +52,21 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# Debian's npm; a Node.js from elsewhere may bring its own.
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# The tests' S3 server, pinned by its lock file, into the project's own folder.
+s3server="$(cd "$(dirname "$0")/../tests/s3server" && pwd)"
+# A copy of the lock file marks an installation that is complete and current.
+if ! cmp -s "$s3server/package-lock.json" "$s3server/node_modules/.installed-lock.json" 2>/dev/null; then
+  (cd "$s3server" && npm ci --no-audit --no-fund --loglevel=error &&
+    cp package-lock.json node_modules/.installed-lock.json)
+fi

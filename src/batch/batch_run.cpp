@@ -13,6 +13,7 @@
 #include "batch/error_log.h"
 #include "engine/atomic_file.h"
 #include "engine/output_name.h"
+#include "net/s3_transfer.h"
 
 namespace zamo {
 namespace {
@@ -112,7 +113,8 @@ void BatchRun::Upload(int index, OutputOutcome& output) {
     // Targets' files share their names: each goes up under its target's name too.
     const std::string fileName = std::filesystem::path(output.outputPath).filename().string();
     const std::string name = output.label.empty() ? fileName : TargetUploadName(output.label, fileName);
-    const UploadResult sent = FtpUpload(upload_->account, output.outputPath, name, upload_->options);
+    const UploadResult sent = upload_->bucket ? S3Upload(*upload_->bucket, output.outputPath, name, upload_->options)
+                                              : FtpUpload(upload_->account, output.outputPath, name, upload_->options);
     uploadGate_.Leave(sent);
     if (sent.status == UploadStatus::Uploaded)
         output.webAddress = sent.webAddress;

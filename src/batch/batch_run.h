@@ -23,6 +23,7 @@
 #include "engine/picture_maker.h"
 #include "net/ftp_account.h"
 #include "net/ftp_transfer.h"
+#include "net/s3_account.h"
 
 namespace zamo {
 
@@ -77,6 +78,7 @@ std::string PictureOutputPath(const JobSettings& output, const std::string& sour
 struct UploadTarget {
     FtpAccount account;
     FtpOptions options;
+    std::optional<S3Account> bucket;  // when set, uploads go to this bucket instead of the account
 };
 
 class BatchRun {

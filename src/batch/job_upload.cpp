@@ -1,7 +1,10 @@
 #include "batch/job_upload.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
+#include "batch/s3_upload_keys.h"
 #include "ini/ini_section.h"
 
 namespace zamo {
@@ -10,21 +13,31 @@ namespace {
 // Positions beyond any list a run can hold are a typing error, not a note.
 constexpr int kMaxNotePosition = 999999;
 
-std::optional<std::string> ParseUpload(const std::string& text, std::optional<FtpAccount>& account) {
-    std::string server, user, password, directory;
+std::optional<std::string> ParseUpload(const std::string& text, std::optional<FtpAccount>& account,
+                                       std::optional<S3Account>& bucket) {
+    std::map<std::string, std::string> values;
     auto readKey = [&](std::string_view name, std::string_view value) -> std::optional<std::string> {
-        std::string* field = name == "FtpName" ? &server
-                             : name == "FtpUser" ? &user
-                             : name == "FtpPSW"  ? &password
-                             : name == "FtpDir"  ? &directory
-                                                 : nullptr;
-        if (!field) return UnknownKeyMessage(name);
-        *field = std::string(value);
+        const bool s3Key =
+            std::find(std::begin(kS3UploadKeys), std::end(kS3UploadKeys), name) != std::end(kS3UploadKeys);
+        if (!s3Key && name != "FtpName" && name != "FtpUser" && name != "FtpPSW" && name != "FtpDir")
+            return UnknownKeyMessage(name);
+        values[std::string(name)] = std::string(value);
         return std::nullopt;
     };
     bool present = false;
     if (auto error = ReadIniSection(text, "Upload", readKey, &present)) return error;
     if (!present) return std::nullopt;
+    const std::string server = values["FtpName"];
+    if (auto name = S3BucketOf(server)) {
+        S3Account parsed;
+        values.erase("FtpName");
+        if (auto error = S3AccountFromKeys(*name, values, parsed)) return error;
+        bucket = std::move(parsed);
+        return std::nullopt;
+    }
+    for (const char* s3Key : kS3UploadKeys)
+        if (values.count(s3Key)) return std::string(s3Key) + "只用于对象存储(FtpName=s3://存储桶)";
+    const std::string user = values["FtpUser"], password = values["FtpPSW"], directory = values["FtpDir"];
     if (server.empty() || user.empty() || password.empty()) return std::string(kUploadFieldsMissing);
     if (auto error = FtpDirError(directory)) return error;
     account = OwnServerAccount(server, user, password, directory);
@@ -48,7 +61,7 @@ std::optional<std::string> ParseNotes(const std::string& text, std::map<int, std
 
 std::optional<std::string> ParseUploadSections(const std::string& text, UploadSections& sections) {
     UploadSections parsed;
-    if (auto error = ParseUpload(text, parsed.account)) return error;
+    if (auto error = ParseUpload(text, parsed.account, parsed.bucket)) return error;
     if (auto error = ParseNotes(text, parsed.notes)) return error;
     sections = std::move(parsed);
     return std::nullopt;

@@ -25,6 +25,7 @@
 #include "engine/engine_runtime.h"
 #include "engine/text_render.h"
 #include "net/hosted_space.h"
+#include "net/s3_credentials.h"
 #include "platform/data_folder.h"
 
 namespace {
@@ -176,7 +177,10 @@ int main(int argc, char** argv) {
     request.workers = options.jobs;
     request.memoryBytes = options.memoryMegabytes * kMegabyte;
     if (options.upload) {
-        request.upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}};
+        request.upload = UploadTarget{UploadAccount(uploadSections, programFolder), {}, uploadSections.bucket};
+        if (request.upload->bucket) {
+            if (auto error = ResolveS3Credentials(*request.upload->bucket, ProcessEnvironment())) return Fail(*error);
+        }
         // Notes by whole-list position, as a run over the whole list has them.
         request.notes = NotesByPosition(uploadSections.notes, request.pictures.size());
     }

@@ -82,7 +82,7 @@ void MainWindow::StartRun() {
         request.pictures.push_back(listPanel_->pictures().at(i).toStdString());
         request.notes.push_back(listPanel_->pictures().note(i).toStdString());
     }
-    if (runUploads_) request.upload = UploadTarget{upload_.account(), upload_.options()};
+    if (runUploads_) request.upload = UploadTarget{upload_.account(), upload_.options(), upload_.bucket()};
     request.page = {app_.bShowURLPic, app_.bShowURL};
     if (catalog_) request.catalog = catalog_->catalog();
     const int shown = std::max(0, ShownTarget(request.job, preview_->chosenTarget()));

@@ -33,7 +33,9 @@ void MainWindow::OpenUploadSettings() {
     ShowTip(QStringLiteral("【提示】该设置用于上传图片到互联网。"));
     upload_.RefreshHostedSpace();
     UploadSettingsDialog dialog(store_, upload_.hosted(), programFolder_, this);
-    if (dialog.exec() == QDialog::Accepted) upload_.setAccount(dialog.account());
+    if (dialog.exec() != QDialog::Accepted) return;
+    upload_.setAccount(dialog.account());
+    upload_.setBucket(dialog.bucket());
 }
 
 void MainWindow::FinishUploads(const QString& folder) {

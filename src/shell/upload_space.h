@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "net/ftp_account.h"
 #include "net/ftp_transfer.h"
 #include "net/hosted_space.h"
+#include "net/s3_account.h"
 
 namespace zamo {
 
@@ -31,6 +33,9 @@ public:
 
     const FtpAccount& account() const { return account_; }
     void setAccount(const FtpAccount& account) { account_ = account; }
+    // The bucket uploads go to instead of account(); none for FTP.
+    const std::optional<S3Account>& bucket() const { return bucket_; }
+    void setBucket(const std::optional<S3Account>& bucket) { bucket_ = bucket; }
     const HostedSpace& hosted() const { return hosted_; }
     const FtpOptions& options() const { return options_; }
     // Whole megabytes of the personal folder; "1000" until the server says otherwise.
@@ -56,6 +61,7 @@ private:
     QString sysFolder_;
     HostedSpace hosted_;
     FtpAccount account_;
+    std::optional<S3Account> bucket_;
     FtpOptions options_;
     std::shared_ptr<std::atomic<bool>> abandon_;
     QString capacity_ = QString::fromLatin1(kDefaultSpaceCapacity);

@@ -30,6 +30,36 @@ TEST(JobUpload, SectionsAreReadAsTheUploadSettingsTakeThem) {
     }
 }
 
+TEST(JobUpload, AnS3NameReadsTheObjectStorageKeys) {
+    UploadSections sections;
+    ASSERT_FALSE(ParseUploadSections("[Upload]\nFtpName=s3://shop-pics/\nEndpoint=https://oss.example.com\n"
+                                     "Region=cn-east-2\nAccessKey=AK\nSecretKey=S=K\nProfile=shop\nPathStyle=1\n"
+                                     "Prefix=/pics/2026/\nPublicBase=https://cdn.example.com\nAcl=public-read\n"
+                                     "CacheControl=max-age=600\nMultipartMB=32\n",
+                                     sections));
+    EXPECT_FALSE(sections.account.has_value());
+    S3Account expected;
+    expected.bucket = "shop-pics";
+    expected.endpoint = "https://oss.example.com";
+    expected.region = "cn-east-2";
+    expected.accessKey = "AK";
+    expected.secretKey = "S=K";
+    expected.profile = "shop";
+    expected.pathStyle = true;
+    expected.prefix = "pics/2026";
+    expected.publicBase = "https://cdn.example.com";
+    expected.acl = "public-read";
+    expected.cacheControl = "max-age=600";
+    expected.multipartBytes = std::int64_t(32) << 20;
+    EXPECT_EQ(sections.bucket, expected);
+
+    ASSERT_FALSE(ParseUploadSections("[Upload]\nFtpName=s3://b\nEndpoint=http://127.0.0.1:9000\n", sections));
+    ASSERT_TRUE(sections.bucket.has_value());
+    EXPECT_EQ(sections.bucket->region, "us-east-1");
+    EXPECT_FALSE(sections.bucket->pathStyle);
+    EXPECT_EQ(sections.bucket->multipartBytes, 16 << 20);
+}
+
 TEST(JobUpload, BadSectionsAreRefusedNamingTheProblem) {
     const char* cases[][2] = {
         {"[Upload]\nFtpUser=u\nFtpPSW=p\n", kUploadFieldsMissing},
@@ -38,6 +68,14 @@ TEST(JobUpload, BadSectionsAreRefusedNamingTheProblem) {
         {"[Upload]\n", kUploadFieldsMissing},
         {"[Upload]\nFtpName=ftp://h\nFtpUser=u\nFtpPSW=p\nFtpPort=21\n", "FtpPort"},
         {"[Upload]\nFtpName=ftp://h\nFtpUser=u\nFtpPSW=p\nFtpDir\n", "第5行"},
+        {"[Upload]\nFtpName=s3://b\n", "Endpoint"},
+        {"[Upload]\nFtpName=s3://b\nEndpoint=ftp://h\n", "Endpoint"},
+        {"[Upload]\nFtpName=s3://b\nEndpoint=https://h\nPrefix=a/../b\n", "Prefix"},
+        {"[Upload]\nFtpName=s3://b\nEndpoint=https://h\nAccessKey=AK\n", "SecretKey"},
+        {"[Upload]\nFtpName=s3://b\nEndpoint=https://h\nFtpPSW=p\n", "FtpPSW"},
+        {"[Upload]\nFtpName=s3://b\nEndpoint=https://h\nMultipartMB=1\n", "MultipartMB"},
+        {"[Upload]\nFtpName=s3://\nEndpoint=https://h\n", "s3://"},
+        {"[Upload]\nFtpName=ftp://h\nFtpUser=u\nFtpPSW=p\nEndpoint=https://h\n", "Endpoint"},
         {"[Notes]\nfirst=a\n", "first"},
         {"[Notes]\n-1=a\n", "-1"},
         {"[Notes]\n1.5=a\n", "1.5"},

@@ -2,6 +2,11 @@
 // offscreen platform, a real settings file in a scratch folder.
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -165,6 +170,57 @@ private Q_SLOTS:
         QCOMPARE(s.dialog->account(), HostedAccount(kHosted));
         QCOMPARE(SettingsStore(s.store->fileName()).readText("FtpName"), QStringLiteral("ftp://mine.cn"));
         QVERIFY(!s.store->contains("FtpUser"));
+    }
+
+    void bucketIsCheckedStoredPrivatelyAndShownAgain() {
+        Session s;
+        Control<QRadioButton>(s.dialog.get(), "optUser")->click();
+        Control<QComboBox>(s.dialog.get(), "cboKind")->setCurrentIndex(1);
+        const std::pair<const char*, const char*> fields[] = {
+            {"txtBucket", "shop-pics"}, {"txtEndpoint", "https://oss.example.com"},
+            {"txtAccessKey", "AK"},     {"txtSecretKey", "secret-9"},
+            {"txtPrefix", "/pics/"},    {"txtPublicBase", "https://cdn.example.com"}};
+        for (const auto& [name, text] : fields) Control<QLineEdit>(s.dialog.get(), name)->setText(text);
+        Control<QCheckBox>(s.dialog.get(), "chkPathStyle")->setChecked(true);
+        s.Ok();
+        QCOMPARE(s.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(s.dialog->bucket().has_value());
+        QCOMPARE(s.dialog->bucket()->bucket, std::string("shop-pics"));
+        QCOMPARE(s.dialog->bucket()->prefix, std::string("pics"));
+        QVERIFY(s.dialog->bucket()->pathStyle);
+        QCOMPARE(s.dialog->bucket()->secretKey, std::string("secret-9"));
+        QVERIFY(!s.store->contains("FtpName"));
+        const QString path = QFileInfo(s.store->fileName()).dir().filePath(QStringLiteral("object-storage.ini"));
+        QCOMPARE(int(QFile::permissions(path) & 0x0777), int(QFile::ReadUser | QFile::WriteUser));
+        // A second dialog on the same settings shows the bucket.
+        UploadSettingsDialog again(*s.store, kHosted, s.dir.path());
+        Control<QRadioButton>(&again, "optUser")->click();
+        QCOMPARE(Control<QComboBox>(&again, "cboKind")->currentIndex(), 1);
+        QCOMPARE(Control<QLineEdit>(&again, "txtEndpoint")->text(), QStringLiteral("https://oss.example.com"));
+        QVERIFY(Control<QCheckBox>(&again, "chkPathStyle")->isChecked());
+    }
+
+    void badBucketFieldsAreRefusedAndNothingStored() {
+        const std::pair<const char*, const char*> cases[] = {
+            {"txtEndpoint", "Endpoint"}, {"txtPrefix", "Prefix"}, {"txtSecretKey", "SecretKey"}};
+        for (const auto& [emptied, named] : cases) {
+            Session s;
+            Control<QRadioButton>(s.dialog.get(), "optUser")->click();
+            Control<QComboBox>(s.dialog.get(), "cboKind")->setCurrentIndex(1);
+            Control<QLineEdit>(s.dialog.get(), "txtBucket")->setText("b");
+            Control<QLineEdit>(s.dialog.get(), "txtEndpoint")->setText("https://h");
+            Control<QLineEdit>(s.dialog.get(), "txtAccessKey")->setText("AK");
+            Control<QLineEdit>(s.dialog.get(), "txtSecretKey")->setText("SK");
+            Control<QLineEdit>(s.dialog.get(), emptied)
+                ->setText(QString::fromUtf8(emptied) == "txtPrefix" ? "a/../b" : "");
+            BoxAnswerer ok(QMessageBox::Ok);
+            s.Ok();
+            QCOMPARE(ok.texts.size(), 1);
+            QVERIFY2(ok.texts[0].contains(QString::fromUtf8(named)), qPrintable(ok.texts[0]));
+            QVERIFY(s.dialog->isVisible());
+            QVERIFY(
+                !QFile::exists(QFileInfo(s.store->fileName()).dir().filePath(QStringLiteral("object-storage.ini"))));
+        }
     }
 
     void cancelChangesNothing() {
