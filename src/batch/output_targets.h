@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/job_settings.h"
@@ -41,5 +42,9 @@ std::string TargetUploadName(const std::string& label, const std::string& fileNa
 
 // The key of a target's sub-folder.
 inline constexpr const char* kTargetFolderKey = "folder";
+
+// The key that names a marketplace profile: the target takes the profile's
+// [Target] keys, and its own keys replace them.
+inline constexpr std::string_view kTargetProfileKey = "profile";
 
 }  // namespace zamo
