@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "batch/marketplace_profile.h"
+
 namespace zamo {
 namespace {
 constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
@@ -9,7 +11,8 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 
 const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
-    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json] 图片或文件夹...\n"
+    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--check 商城规则,...] [--json]\n"
+    "                 图片或文件夹...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
     "  --out DIR    输出文件夹,不存在时自动创建;默认为任务的outputFolder,否则为当前文件夹下的zp\n"
     "  --jobs N     同时处理的图片数,默认每个处理器核心一个\n"
@@ -24,12 +27,15 @@ const char* const kBatchUsage =
     "               N个分片的输出合起来与不分片运行相同\n"
     "  --skip-existing  输出文件已存在且比图片和任务文件都新时跳过该图片\n"
     "  --json       每张图片在标准输出写一行JSON(index、source、output、status、error、ms),不显示进度条\n"
+    "  --check P1,P2  按商城规则(如 amazon-main,taobao-main)检查每张图片,逐项给出通过、警告或不通过及测得的值;\n"
+    "               没有 --job 时只读取图片,不写任何文件;有 --job 时先处理,再检查处理后写出的文件;\n"
+    "               与 --json 同用时每张检查的图片写一行JSON(path、verdict、profiles)\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
-    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
+    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限,或商城规则未知;\n"
+    "        --check: 有检查项不通过时为 1\n";
 
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
-                                                 BatchOptions& options) {
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options) {
     bool onlyPaths = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -70,6 +76,9 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (!options.shard) return "--shard 需要 I/N 形式的分片,0 <= I < N: " + text;
         } else if (a == "--skip-existing") {
             options.skipExisting = true;
+        } else if (a == "--check") {
+            if (auto e = value(options.check)) return e;
+            if (SplitProfileNames(options.check).empty()) return "--check 需要商城规则的名称: " + options.check;
         } else if (a == "--json") {
             options.json = true;
         } else if (a == "--version") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of zamo-batch:
 //   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
-//              [--files-from FILE] [--shard I/N] [--skip-existing] [--json] PATH...
+//              [--files-from FILE] [--shard I/N] [--skip-existing] [--check PROFILE,...] [--json] PATH...
 
 #include <cstdint>
 #include <optional>
@@ -15,9 +15,9 @@ namespace zamo {
 struct BatchOptions {
     std::string jobFile;
     std::string outDir;
-    int jobs = 0;  // 0: one worker per core
+    int jobs = 0;                       // 0: one worker per core
     std::uint64_t memoryMegabytes = 0;  // what the pictures in progress may take together; 0: the default
-    bool upload = false;  // upload each saved picture and write the page of their addresses
+    bool upload = false;                // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -25,12 +25,14 @@ struct BatchOptions {
     std::optional<Shard> shard;
     bool skipExisting = false;  // leave pictures whose output is newer than picture and job
     bool json = false;          // one JSON line per picture on standard output, no progress
+    // Marketplace profiles, comma-separated: check the pictures (or, with a
+    // job, the files the run wrote) against them.
+    std::string check;
     std::vector<std::string> paths;
 };
 
 // Returns the message for a bad command line.
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
-                                                 BatchOptions& options);
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options);
 
 extern const char* const kBatchUsage;
 

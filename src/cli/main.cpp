@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "batch/run_plan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
+#include "cli/check_command.h"
 #include "engine/engine_runtime.h"
 #include "engine/text_render.h"
 #include "net/hosted_space.h"
@@ -85,6 +87,10 @@ public:
 
     void PictureFinished(const zamo::RunProgress& p) override {
         printer_.Report(p);
+        // What the run wrote is what gets uploaded: that is what --check reads.
+        if (p.succeeded)
+            for (const std::string& output : p.picture->outputs)
+                written_.push_back({p.picture->position, {output, p.picture->source}});
         if (!json_) return;
         const zamo::PictureOutcome& o = *p.outcome;
         PrintJson({p.picture->position, p.picture->source, p.picture->outputs,
@@ -95,9 +101,18 @@ public:
         for (const std::string& line : lines) printer_.ErrorLine(line);
     }
     void Finish() { printer_.Finish(); }
+    // The files of the pictures saved, in list order.
+    std::vector<zamo::CheckItem> written() const {
+        std::vector<std::pair<int, zamo::CheckItem>> sorted = written_;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<zamo::CheckItem> items;
+        for (auto& [position, item] : sorted) items.push_back(std::move(item));
+        return items;
+    }
 
 private:
     bool json_;
+    std::vector<std::pair<int, zamo::CheckItem>> written_;  // by list position
     zamo::BatchProgressPrinter printer_;
 };
 
@@ -137,6 +152,11 @@ int main(int argc, char** argv) {
         if (auto error = LoadPictureList(options.filesFrom, arguments)) return Fail(*error);
     }
 
+    std::vector<MarketplaceProfile> profiles;
+    if (!options.check.empty()) {
+        if (auto error = LoadCheckProfiles(options.check, profiles)) return Fail(*error);
+    }
+
     RunRequest request;
     UploadSections uploadSections;
     if (!options.jobFile.empty()) {
@@ -167,6 +187,14 @@ int main(int argc, char** argv) {
     }
 
     if (!StartEngine(argv[0], 0)) return Fail("无法启动图像引擎");
+    // Without a job, --check only reads the pictures.
+    if (!profiles.empty() && options.jobFile.empty()) {
+        for (const std::string& line : request.listErrors) Complain(line.substr(0, line.find_last_not_of("\r\n") + 1));
+        std::vector<CheckItem> items;
+        for (const std::string& picture : request.pictures) items.push_back({picture, {}});
+        const bool passed = PrintChecks(items, profiles, options.jobs, options.json);
+        return passed && request.listErrors.empty() ? kExitOk : kExitSomeFailed;
+    }
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
@@ -188,5 +216,6 @@ int main(int argc, char** argv) {
         if (file && file->error) Complain(*file->error);
 
     if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
-    return summary.Succeeded() ? kExitOk : kExitSomeFailed;
+    const bool checked = profiles.empty() || PrintChecks(reporter.written(), profiles, options.jobs, options.json);
+    return summary.Succeeded() && checked ? kExitOk : kExitSomeFailed;
 }
