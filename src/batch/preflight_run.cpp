@@ -7,6 +7,17 @@
 #include <thread>
 
 namespace zamo {
+namespace {
+
+std::vector<MarketplaceProfile> ProfilesFor(const CheckItem& item, const std::vector<MarketplaceProfile>& profiles) {
+    if (item.profile.empty()) return profiles;
+    std::vector<MarketplaceProfile> only;
+    for (const MarketplaceProfile& p : profiles)
+        if (p.name == item.profile) only.push_back(p);
+    return only;
+}
+
+}  // namespace
 
 Verdict CheckPictures(const std::vector<CheckItem>& items, const std::vector<MarketplaceProfile>& profiles, int workers,
                       const std::function<void(const PictureCheck&)>& report) {
@@ -19,14 +30,16 @@ Verdict CheckPictures(const std::vector<CheckItem>& items, const std::vector<Mar
     Verdict worst = Verdict::Pass;
     auto work = [&] {
         for (std::size_t i = next++; i < items.size(); i = next++) {
-            PictureCheck check = CheckPicture(items[i].path, profiles);
+            const std::vector<MarketplaceProfile> apply = ProfilesFor(items[i], profiles);
+            // A file made for a profile not asked about is not read.
+            PictureCheck check = apply.empty() ? PictureCheck{} : CheckPicture(items[i].path, apply);
             check.source = items[i].source;
             const std::lock_guard<std::mutex> lock(mutex);
             worst = std::max(worst, check.verdict);
             done[i] = std::move(check);
             // Hand over everything now complete in front of the list.
             for (; reported < done.size() && done[reported]; ++reported) {
-                report(*done[reported]);
+                if (!done[reported]->profiles.empty()) report(*done[reported]);
                 done[reported].reset();
             }
         }

@@ -13,11 +13,13 @@ namespace zamo {
 struct CheckItem {
     std::string path;
     std::string source;  // the list's picture the file was made from; empty: the file itself
+    // Made for this profile (a target's profile=): only it applies. Empty: every profile.
+    std::string profile;
 };
 
-// Checks every item with `workers` threads (0: one per core) and calls
-// `report` for each, one call at a time, in the order of `items`. Returns
-// the worst verdict; Pass for no items.
+// Checks every item with `workers` threads (0: one per core) against the
+// profiles that apply to it, and calls `report` for each item that has any, one call at a time, in the order of
+// `items`. Returns the worst verdict; Pass for no items.
 Verdict CheckPictures(const std::vector<CheckItem>& items, const std::vector<MarketplaceProfile>& profiles, int workers,
                       const std::function<void(const PictureCheck&)>& report);
 

@@ -14,6 +14,7 @@
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/output_targets.h"
 #include "batch/picture_arguments.h"
 #include "batch/picture_list_file.h"
 #include "batch/printable_text.h"
@@ -82,15 +83,20 @@ void PrintJson(const zamo::PictureRecord& record) {
 // Progress on standard error, or one JSON line per picture on standard output.
 class Reporter : public zamo::RunObserver {
 public:
-    Reporter(const zamo::BatchOptions& options)
-        : json_(options.json), printer_(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json) {}
+    // `targetProfiles`: the profile each output target was made for, empty for none.
+    Reporter(const zamo::BatchOptions& options, std::vector<std::string> targetProfiles)
+        : json_(options.json),
+          targetProfiles_(std::move(targetProfiles)),
+          printer_(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json) {}
 
     void PictureFinished(const zamo::RunProgress& p) override {
         printer_.Report(p);
         // What the run wrote is what gets uploaded: that is what --check reads.
         if (p.succeeded)
-            for (const std::string& output : p.picture->outputs)
-                written_.push_back({p.picture->position, {output, p.picture->source}});
+            for (std::size_t i = 0; i < p.picture->outputs.size(); ++i)
+                written_.push_back({p.picture->position,
+                                    {p.picture->outputs[i], p.picture->source,
+                                     i < targetProfiles_.size() ? targetProfiles_[i] : std::string()}});
         if (!json_) return;
         const zamo::PictureOutcome& o = *p.outcome;
         PrintJson({p.picture->position, p.picture->source, p.picture->outputs,
@@ -112,9 +118,21 @@ public:
 
 private:
     bool json_;
+    std::vector<std::string> targetProfiles_;
     std::vector<std::pair<int, zamo::CheckItem>> written_;  // by list position
     zamo::BatchProgressPrinter printer_;
 };
+
+// The profile each target of the job names (profile=), empty where none.
+std::vector<std::string> TargetProfiles(const zamo::JobSettings& job) {
+    std::vector<std::string> names;
+    for (const zamo::OutputTarget& target : job.targets) {
+        names.emplace_back();
+        for (const auto& [key, value] : target.keys)
+            if (key == zamo::kTargetProfileKey) names.back() = value;
+    }
+    return names;
+}
 
 void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload, const std::string& folder) {
     if (summary.total == 0 && skipped == 0) {
@@ -191,20 +209,21 @@ int main(int argc, char** argv) {
     if (!profiles.empty() && options.jobFile.empty()) {
         for (const std::string& line : request.listErrors) Complain(line.substr(0, line.find_last_not_of("\r\n") + 1));
         std::vector<CheckItem> items;
-        for (const std::string& picture : request.pictures) items.push_back({picture, {}});
+        for (const std::string& picture : request.pictures) items.push_back({picture, {}, {}});
         const bool passed = PrintChecks(items, profiles, options.jobs, options.json);
         return passed && request.listErrors.empty() ? kExitOk : kExitSomeFailed;
     }
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
+    const JobSettings job = request.job;
     RunPlan run(std::move(request));
     if (options.json)
         for (const PlannedPicture& p : run.skipped())
             PrintJson({p.position, p.source, p.outputs, PictureStatus::Skipped, {}, 0});
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
-    Reporter reporter(options);
+    Reporter reporter(options, TargetProfiles(job));
     reporter.ListLines(run.listLines());
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();
