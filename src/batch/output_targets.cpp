@@ -142,6 +142,16 @@ std::vector<OutputJob> OutputJobs(const JobSettings& job) {
     return outputs;
 }
 
+std::vector<std::string> TargetProfileNames(const JobSettings& job) {
+    std::vector<std::string> names;
+    for (const OutputTarget& target : job.targets) {
+        names.emplace_back();
+        for (const auto& [key, value] : target.keys)
+            if (key == kTargetProfileKey) names.back() = value;
+    }
+    return names;
+}
+
 std::string TargetUploadName(const std::string& label, const std::string& fileName) {
     std::string prefix = NormalFolder(label);
     std::replace(prefix.begin(), prefix.end(), '/', '_');

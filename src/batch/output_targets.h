@@ -40,6 +40,9 @@ JobSettings TargetSettings(const JobSettings& job, const OutputTarget& target);
 // every target, so the target's folder goes in front of it.
 std::string TargetUploadName(const std::string& label, const std::string& fileName);
 
+// The profile each target names (profile=), empty for a target without one.
+std::vector<std::string> TargetProfileNames(const JobSettings& job);
+
 // The key of a target's sub-folder.
 inline constexpr const char* kTargetFolderKey = "folder";
 

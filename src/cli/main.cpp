@@ -123,17 +123,6 @@ private:
     zamo::BatchProgressPrinter printer_;
 };
 
-// The profile each target of the job names (profile=), empty where none.
-std::vector<std::string> TargetProfiles(const zamo::JobSettings& job) {
-    std::vector<std::string> names;
-    for (const zamo::OutputTarget& target : job.targets) {
-        names.emplace_back();
-        for (const auto& [key, value] : target.keys)
-            if (key == zamo::kTargetProfileKey) names.back() = value;
-    }
-    return names;
-}
-
 void PrintClosingLine(const zamo::RunSummary& summary, int skipped, bool upload, const std::string& folder) {
     if (summary.total == 0 && skipped == 0) {
         std::fputs("zamo-batch: 没有可处理的图片\n", stderr);
@@ -223,7 +212,7 @@ int main(int argc, char** argv) {
             PrintJson({p.position, p.source, p.outputs, PictureStatus::Skipped, {}, 0});
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
-    Reporter reporter(options, TargetProfiles(job));
+    Reporter reporter(options, TargetProfileNames(job));
     reporter.ListLines(run.listLines());
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();

@@ -13,16 +13,18 @@
 #include <optional>
 #include <string>
 
+#include "batch/preflight_run.h"
+#include "engine/job_settings.h"
+#include "job/job_model.h"
 #include "shell/app_settings.h"
 #include "shell/background_run.h"
-#include "job/job_model.h"
-#include "engine/job_settings.h"
 #include "shell/main_layout.h"
 #include "shell/run_rules.h"
 #include "shell/upload_space.h"
 #include "viewer/viewer_window.h"
 
 class QAction;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -33,6 +35,7 @@ class QTextBrowser;
 
 namespace zamo {
 
+class CheckReportPanel;
 class FrameSource;
 class JobPanel;
 class ListPanel;
@@ -97,9 +100,16 @@ public:
     // The camera window's frames: the system's cameras unless set.
     void SetCameraSource(std::function<std::unique_ptr<FrameSource>()> make) { cameraSource_ = std::move(make); }
 
+    // The list's pictures checked against these marketplace profiles (by
+    // name), in the background; the report shows beside the list.
+    void CheckList(const QStringList& profileNames);
+    CheckReportPanel* checkReport() const { return checkReport_; }
+
 Q_SIGNALS:
     void startRefused(zamo::StartRefusal refusal);
     void runFinished();
+    // A pre-flight check's report is shown.
+    void checkFinished();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -141,6 +151,10 @@ private:
     void SelectPicture(const QString& path);
     void Step(int step);
     void OpenCamera();
+    void BuildCheckReport();
+    void OpenCheck();
+    void CheckRunOutputs();
+    void StartCheck(std::vector<CheckItem> items, const QStringList& profileNames, const QString& what);
 
     SettingsStore& store_;
     QString programFolder_;
@@ -161,6 +175,10 @@ private:
     std::function<std::unique_ptr<FrameSource>()> cameraSource_;
     std::unique_ptr<ViewerList> viewerList_;
     QPointer<ViewerWindow> viewer_;
+    CheckReportPanel* checkReport_ = nullptr;
+    QDockWidget* checkDock_ = nullptr;
+    QStringList checkProfiles_;  // the profiles of the last check
+    int checkGeneration_ = 0;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;
@@ -171,7 +189,7 @@ private:
     QWidget* picImg_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
-    QString tip_;  // the tip line's whole text
+    QString tip_;                       // the tip line's whole text
     WindowTips* windowTips_ = nullptr;  // clears a closed window's tips from lInfo_
 
     // Start and stop.
