@@ -36,7 +36,8 @@ const char* const kBatchUsage =
     "        2 命令行或任务文件有误,或边框和水印图片超过内存上限,或商城规则未知;\n"
     "        --check: 有检查项不通过时为 1\n";
 
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options) {
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
+                                                 BatchOptions& options) {
     bool onlyPaths = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -15,9 +15,9 @@ namespace zamo {
 struct BatchOptions {
     std::string jobFile;
     std::string outDir;
-    int jobs = 0;                       // 0: one worker per core
+    int jobs = 0;  // 0: one worker per core
     std::uint64_t memoryMegabytes = 0;  // what the pictures in progress may take together; 0: the default
-    bool upload = false;                // upload each saved picture and write the page of their addresses
+    bool upload = false;  // upload each saved picture and write the page of their addresses
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -32,7 +32,8 @@ struct BatchOptions {
 };
 
 // Returns the message for a bad command line.
-std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args, BatchOptions& options);
+std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
+                                                 BatchOptions& options);
 
 extern const char* const kBatchUsage;
 

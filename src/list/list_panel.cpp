@@ -48,9 +48,7 @@ bool HidesWebAfterFiles(DropTarget t) { return t == DropTarget::List || t == Dro
 }  // namespace
 
 ListPanel::ListPanel(QString userFolder, const ListPanelFrames& frames, QObject* parent)
-    : QObject(parent),
-      userFolder_(std::move(userFolder)),
-      previewBox_(frames.preview),
+    : QObject(parent), userFolder_(std::move(userFolder)), previewBox_(frames.preview),
       previewImage_(frames.previewImage) {
     BuildControls(frames);
     mDelFile_ = MakeAction("mDelFile");
@@ -61,8 +59,7 @@ ListPanel::ListPanel(QString userFolder, const ListPanelFrames& frames, QObject*
     connect(cmdAdd_, &QPushButton::clicked, this, &ListPanel::addPicturesRequested);
     connect(MakeAction("mAddDir"), &QAction::triggered, this, &ListPanel::addFolderRequested);
     connect(cmdAdds_, &QPushButton::clicked, this, &ListPanel::addFolderRequested);
-    for (QAction* a : {mDelFile_, MakeAction("mDel")})
-        connect(a, &QAction::triggered, this, &ListPanel::DeleteSelected);
+    for (QAction* a : {mDelFile_, MakeAction("mDel")}) connect(a, &QAction::triggered, this, &ListPanel::DeleteSelected);
     connect(cmdDel_, &QPushButton::clicked, this, &ListPanel::DeleteSelected);
     for (QAction* a : {mUndoDel_, mUndoDelFile_}) connect(a, &QAction::triggered, this, &ListPanel::Undo);
     for (QAction* a : {mClear_, MakeAction("mClr")}) connect(a, &QAction::triggered, this, &ListPanel::ClearAll);
@@ -102,8 +99,7 @@ void ListPanel::BuildControls(const ListPanelFrames& f) {
     QWidget* p = f.buttons;
     cmdAdd_ = MakeControl<QPushButton>(p, QStringLiteral("cmdAdd"), {120, 150, 1000, 560}, QStringLiteral("添加图片"));
     cmdDel_ = MakeControl<QPushButton>(p, QStringLiteral("cmdDel"), {1200, 150, 1000, 560}, QStringLiteral("删除图片"));
-    cmdAdds_ =
-        MakeControl<QPushButton>(p, QStringLiteral("cmdAdds"), {120, 810, 1000, 560}, QStringLiteral("添加文件夹"));
+    cmdAdds_ = MakeControl<QPushButton>(p, QStringLiteral("cmdAdds"), {120, 810, 1000, 560}, QStringLiteral("添加文件夹"));
     cmdClr_ = MakeControl<QPushButton>(p, QStringLiteral("cmdClr"), {1200, 810, 1000, 560}, QStringLiteral("全部清空"));
     cmdDel_->setEnabled(false);
     cmdClr_->setEnabled(false);
@@ -112,8 +108,7 @@ void ListPanel::BuildControls(const ListPanelFrames& f) {
     view_->setItemDelegate(new ElidedPathDelegate(view_));
     view_->setTextElideMode(Qt::ElideMiddle);
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lFile_ =
-        MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
+    lFile_ = MakeControl<QLabel>(f.status, QStringLiteral("lFile"), {90, 1170, 6000, 300}, QStringLiteral("图片数量:0个"));
     note_ = MakeControl<QLineEdit>(f.preview, QStringLiteral("txtPicTxt"), {200, 4500, 7650, 330});
     note_->setVisible(false);
     // Below the right tool bar's buttons: the selected picture in the middle,
@@ -191,7 +186,9 @@ bool ListPanel::SelectPicture(const QString& path) {
     return false;
 }
 
-void ListPanel::ShowPictureCount() { lFile_->setText(QStringLiteral("图片数量:%1个").arg(list_.count())); }
+void ListPanel::ShowPictureCount() {
+    lFile_->setText(QStringLiteral("图片数量:%1个").arg(list_.count()));
+}
 
 void ListPanel::EnableListCommands(bool enabled) {
     cmdDel_->setEnabled(enabled);
@@ -391,12 +388,9 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             DropTarget target = DropTarget::Window;
-            if (watched == view_ || watched == view_->viewport())
-                target = DropTarget::List;
-            else if (watched == previewBox_)
-                target = DropTarget::PreviewBox;
-            else if (watched == previewImage_)
-                target = DropTarget::PreviewImage;
+            if (watched == view_ || watched == view_->viewport()) target = DropTarget::List;
+            else if (watched == previewBox_) target = DropTarget::PreviewBox;
+            else if (watched == previewImage_) target = DropTarget::PreviewImage;
             Drop(*drop->mimeData(), target);
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
@@ -407,8 +401,7 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             return false;
         case QEvent::FocusIn:
             if (watched == note_)
-                Q_EMIT tipRequested(
-                    QStringLiteral("【提示】请输入对该图片的说明，该说明将在上传图片后被整合到网页中。"));
+                Q_EMIT tipRequested(QStringLiteral("【提示】请输入对该图片的说明，该说明将在上传图片后被整合到网页中。"));
             return false;
         case QEvent::MouseButtonPress:
             if (watched == imgPre_) SelectRelative(-1);
@@ -420,26 +413,15 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             const int page = PageStep(view_->viewport()->height(), view_->fontMetrics().height());
             const int row = view_->currentRow();
             switch (key) {
-                case Qt::Key_Delete:
-                    DeleteSelected();
-                    return true;
+                case Qt::Key_Delete: DeleteSelected(); return true;
                 case Qt::Key_Escape:
                     if (mUndoDel_->isEnabled()) Undo();
                     return true;
-                case Qt::Key_Home:
-                    view_->setCurrentRow(0);
-                    return true;
-                case Qt::Key_End:
-                    view_->setCurrentRow(list_.count() - 1);
-                    return true;
-                case Qt::Key_PageUp:
-                    view_->setCurrentRow(PageUpTarget(row, page, list_.count()));
-                    return true;
-                case Qt::Key_PageDown:
-                    view_->setCurrentRow(PageDownTarget(row, page, list_.count()));
-                    return true;
-                default:
-                    return false;
+                case Qt::Key_Home: view_->setCurrentRow(0); return true;
+                case Qt::Key_End: view_->setCurrentRow(list_.count() - 1); return true;
+                case Qt::Key_PageUp: view_->setCurrentRow(PageUpTarget(row, page, list_.count())); return true;
+                case Qt::Key_PageDown: view_->setCurrentRow(PageDownTarget(row, page, list_.count())); return true;
+                default: return false;
             }
         }
         default:

@@ -6,8 +6,8 @@
 // window's frames and talks to the window by signals.
 
 #include <QHash>
-#include <QObject>
 #include <QSet>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 

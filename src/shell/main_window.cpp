@@ -45,8 +45,7 @@ namespace zamo {
 namespace {
 
 const QString kReady = QStringLiteral("就绪。");
-const QString kNotice =
-    QStringLiteral("【提示】欢迎使用Zamo图片批处理：添加图片，设置尺寸、边框和水印，然后点击“开始处理”。");
+const QString kNotice = QStringLiteral("【提示】欢迎使用Zamo图片批处理：添加图片，设置尺寸、边框和水印，然后点击“开始处理”。");
 
 }  // namespace
 
@@ -64,8 +63,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
 
     preview_ = new PreviewPanel(model_, frame2_, this);
     picImg_ = preview_->box();
-    frame4_ =
-        MakeControl<QFrame>(picImg_, QStringLiteral("Frame4"), {0, -90, geometry_.frame4Width, geometry_.frame4Height});
+    frame4_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame4"), {0, -90, geometry_.frame4Width, geometry_.frame4Height});
     frame3_ = MakeControl<QFrame>(picImg_, QStringLiteral("Frame3"), {0, -90, geometry_.frame3Width, 5100});
     // The tool bars cover the picture: they show only while the pointer is near them.
     frame3_->setVisible(false);
@@ -122,10 +120,8 @@ void MainWindow::BuildFrames() {
 // Start and stop.
 void MainWindow::BuildRunPanel() {
     QFrame* p = panels_[4];
-    cmdDone_ =
-        MakeControl<QPushButton>(p, QStringLiteral("cmdDone"), {120, 180, 1380, 700}, QStringLiteral("开始处理"));
-    cmdStop_ =
-        MakeControl<QPushButton>(p, QStringLiteral("cmdStop"), {120, 960, 1380, 450}, QStringLiteral("停止处理"));
+    cmdDone_ = MakeControl<QPushButton>(p, QStringLiteral("cmdDone"), {120, 180, 1380, 700}, QStringLiteral("开始处理"));
+    cmdStop_ = MakeControl<QPushButton>(p, QStringLiteral("cmdStop"), {120, 960, 1380, 450}, QStringLiteral("停止处理"));
     cmdStop_->setEnabled(false);
     cmdStop_->setVisible(false);  // shown from the first run on
     progress_ = MakeControl<QProgressBar>(p, QStringLiteral("progressRun"), {120, 1425, 1380, 90});
@@ -147,8 +143,8 @@ void MainWindow::BuildMenus(const QList<QAction*>& panelActions) {
             QMenu* target = menu;
             if (!item.submenu.isEmpty()) {
                 if (!submenus.contains(item.submenu)) {
-                    const QString caption =
-                        item.submenu == QLatin1String("mPr") ? QStringLiteral("方向旋转") : QStringLiteral("色彩通道");
+                    const QString caption = item.submenu == QLatin1String("mPr") ? QStringLiteral("方向旋转")
+                                                                                 : QStringLiteral("色彩通道");
                     QMenu* sub = menu->addMenu(caption);
                     sub->setObjectName(item.submenu);
                     submenus.insert(item.submenu, sub);

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "batch/preflight_run.h"
-#include "engine/job_settings.h"
-#include "job/job_model.h"
 #include "shell/app_settings.h"
 #include "shell/background_run.h"
+#include "job/job_model.h"
+#include "engine/job_settings.h"
 #include "shell/main_layout.h"
 #include "shell/run_rules.h"
 #include "shell/upload_space.h"
@@ -189,7 +189,7 @@ private:
     QWidget* picImg_;
     QTextBrowser* web_;
     QLabel *lInfo_, *lblNew_;
-    QString tip_;                       // the tip line's whole text
+    QString tip_;  // the tip line's whole text
     WindowTips* windowTips_ = nullptr;  // clears a closed window's tips from lInfo_
 
     // Start and stop.

@@ -56,11 +56,9 @@ void MainWindow::StartRun() {
         return;
     }
     if (ShouldAskToMinimise(state.pictures, state.upload) &&
-        QMessageBox::question(
-            this, Title(),
-            QStringLiteral(
-                "处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
-            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        QMessageBox::question(this, Title(),
+                              QStringLiteral("处理这些图片可能需要较长时间。为不干扰您的工作,软件将在最小化状态下运行。\r\n确认最小化吗？"),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         showMinimized();
     }
 
@@ -87,25 +85,14 @@ void MainWindow::StartRun() {
 // What a refused start opens so the user can mend it.
 void MainWindow::OpenFollowUp(StartRefusal refusal) {
     switch (refusal) {
-        case StartRefusal::EmptyList:
-            AddPictures();
-            break;
+        case StartRefusal::EmptyList: AddPictures(); break;
         case StartRefusal::ZeroSize:
-        case StartRefusal::InvalidWidth:
-            jobPanel_->FocusWidth();
-            break;
-        case StartRefusal::InvalidHeight:
-            jobPanel_->FocusHeight();
-            break;
+        case StartRefusal::InvalidWidth: jobPanel_->FocusWidth(); break;
+        case StartRefusal::InvalidHeight: jobPanel_->FocusHeight(); break;
         case StartRefusal::NoOutputFolder:
-        case StartRefusal::UnwritableOutputFolder:
-            jobPanel_->ChooseOutputFolder();
-            break;
-        case StartRefusal::NoServer:
-            OpenUploadSettings();
-            break;
-        case StartRefusal::None:
-            break;
+        case StartRefusal::UnwritableOutputFolder: jobPanel_->ChooseOutputFolder(); break;
+        case StartRefusal::NoServer: OpenUploadSettings(); break;
+        case StartRefusal::None: break;
     }
 }
 
