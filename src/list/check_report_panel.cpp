@@ -12,6 +12,7 @@ namespace zamo {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kProblemsRole = Qt::UserRole + 1;
 
 QColor MarkColour(Verdict verdict) {
     switch (verdict) {
@@ -37,10 +38,19 @@ CheckReportPanel::CheckReportPanel(QWidget* parent) : QWidget(parent) {
     table_->setAlternatingRowColors(true);
     table_->setUniformRowHeights(true);
     table_->header()->setStretchLastSection(true);
+    details_ = new QLabel(this);
+    details_->setObjectName(QStringLiteral("checkReportDetails"));
+    details_->setWordWrap(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    details_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(heading_);
-    layout->addWidget(table_);
+    layout->addWidget(table_, 3);
+    layout->addWidget(details_, 1);
+    connect(table_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        details_->setText(item ? item->data(0, kProblemsRole).toString() : QString());
+    });
     connect(table_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Q_EMIT pictureActivated(item->data(0, kPathRole).toString()); });
 }
@@ -48,6 +58,7 @@ CheckReportPanel::CheckReportPanel(QWidget* parent) : QWidget(parent) {
 void CheckReportPanel::ShowBusy(const QString& what) {
     heading_->setText(QStringLiteral("正在检查%1...").arg(what));
     table_->clear();
+    details_->clear();
 }
 
 void CheckReportPanel::ShowChecks(const std::vector<PictureCheck>& checks,
@@ -86,10 +97,14 @@ void CheckReportPanel::ShowChecks(const std::vector<PictureCheck>& checks,
         for (const std::string& p : row.problems) problems << QString::fromStdString(p);
         item->setText(int(row.marks.size()) + 1, problems.join(QStringLiteral("; ")));
         item->setToolTip(int(row.marks.size()) + 1, problems.join(QLatin1Char('\n')));
+        item->setData(0, kProblemsRole,
+                      problems.isEmpty() ? QStringLiteral("全部通过。") : problems.join(QLatin1Char('\n')));
         failed += row.worst == Verdict::Fail;
         warned += row.worst == Verdict::Warn;
     }
     for (int c = 0; c < table_->columnCount() - 1; ++c) table_->resizeColumnToContents(c);
+    // The first picture's details show at once.
+    table_->setCurrentItem(table_->topLevelItem(0));
     heading_->setText(
         QStringLiteral("%1: %2张图片, %3张不通过, %4张有警告").arg(what).arg(rows.size()).arg(failed).arg(warned));
 }

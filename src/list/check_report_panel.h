@@ -1,7 +1,8 @@
 #pragma once
 // The pre-flight report beside the picture list: a row a picture, a mark per
 // profile (✓ pass, ! warning, ✗ fail), and the checks that did not pass with
-// their values. Double-clicking a row asks for its picture to be selected.
+// their values, in full under the table for the current row. Double-clicking
+// a row asks for its picture to be selected.
 
 #include <QWidget>
 
@@ -29,6 +30,8 @@ public:
 
     QTreeWidget* table() const { return table_; }
     QLabel* heading() const { return heading_; }
+    // The current row's checks that did not pass, in full, one a line.
+    QLabel* details() const { return details_; }
 
 Q_SIGNALS:
     void pictureActivated(const QString& path);
@@ -36,6 +39,7 @@ Q_SIGNALS:
 private:
     QLabel* heading_;
     QTreeWidget* table_;
+    QLabel* details_;
 };
 
 }  // namespace zamo

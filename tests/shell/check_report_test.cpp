@@ -65,6 +65,9 @@ private Q_SLOTS:
         QVERIFY2(table->topLevelItem(0)->text(3).contains("大图: 主图 80×80: 小于最小的 100 像素"),
                  qPrintable(table->topLevelItem(0)->text(3)));
         QVERIFY(table->topLevelItem(2)->text(3).isEmpty());
+        // The first row's checks in full under the table, one a line.
+        QCOMPARE(w->checkReport()->details()->text(),
+                 QString("大图: 主图 80×80: 小于最小的 100 像素\n放大: 图片 80×80: 小于放大所需的 150 像素"));
         QCOMPARE(w->checkReport()->heading()->text(), QString("列表中的图片: 3张图片, 1张不通过, 1张有警告"));
 
         // Only the failing picture carries the list's mark.
