@@ -1,11 +1,13 @@
 #include "engine/backdrop_measures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <vips/vips8>
 
 #include "engine/picture_loader.h"
 #include "engine/product_frame.h"
+#include "engine/product_mask.h"
 
 namespace zamo {
 namespace {
@@ -45,7 +47,14 @@ Result<BackdropMeasures> MeasureBackdrop(const std::string& path, bool whiteBord
                                          const FrameSettings& settings) {
     Result<PictureHeader> header = ReadPictureHeader(path);
     if (!header) return header.error();
-    Result<VImage> loaded = LoadPicture(path, header.value());
+    // The edge is judged pixel by pixel, at full size; the product's box is
+    // a share of the picture, which the mask finds at about a megapixel: a
+    // JPEG may decode at a fraction of its size for the fill alone.
+    const double pixels = double(header.value().width) * header.value().height;
+    // JpegShrinkFor keeps twice the size it is asked for: ask for twice the
+    // shrink that leaves the mask's working size.
+    const int shrink = whiteBorder ? 1 : JpegShrinkFor(2 * std::sqrt(pixels / kMaskWorkingPixels), header.value());
+    Result<VImage> loaded = LoadPicture(path, header.value(), shrink);
     if (!loaded) return loaded.error();
     BackdropMeasures measures;
     try {

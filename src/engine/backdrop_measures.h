@@ -1,7 +1,8 @@
 #pragma once
 // What a marketplace asks of a main picture's pixels: an exactly white
 // backdrop, and a product that fills a share of the picture. The picture is
-// decoded once, at its full size (a shrunk picture averages the edge away).
+// decoded once: at its full size for the edge (a shrunk picture averages it
+// away), at about the mask's working size for the fill alone.
 
 #include <optional>
 #include <string>

@@ -91,6 +91,9 @@ const Case kCases[] = {
      Verdict::Pass},
     {"fill_70_fails_at_most_65", "a.png", [] { return ProductOn(1000, 1000, 700, 500, test::kWhite); }, "maxFill=65",
      "fill", Verdict::Fail},
+    // 12 MP: the fill alone is measured on a JPEG decoded at a fraction of its size.
+    {"fill_70_of_a_large_jpeg", "a.jpg", [] { return ProductOn(4000, 3000, 2800, 1500, test::kWhite); },
+     "minFill=65\nmaxFill=75", "fill", Verdict::Pass},
     {"no_backdrop_fails_fill", "a.png", [] { return test::Solid(300, 300, kProduct); }, "minFill=60", "fill",
      Verdict::Fail},
 };
