@@ -27,6 +27,18 @@ hyperfine --runs "$rounds" --warmup 1 -i --export-markdown "$scratch/times.md" \
   -n "check shopee-cover (fill, no white edge)" "$b --jobs 2 --check shopee-cover --files-from $(q "$list") >/dev/null" \
   -n "check amazon-main (white edge + fill)" "$b --jobs 2 --check amazon-main --files-from $(q "$list") >/dev/null" \
   -n "job A" "rm -rf $(q "$scratch/out") && $b --jobs 2 --quiet --job $(q "$job") --out $(q "$scratch/out") --files-from $(q "$list")"
+# Header-only checks take a few milliseconds a picture: over 24 pictures the
+# program's start dominates. 480 hard links to the corpus (distinct files to
+# the list, the same bytes) give the rate a picture.
+links=$out/preflight-links
+rm -rf "$links" && mkdir -p "$links"
+n=0
+for ((r = 0; r < 20; r++)); do
+  for f in "${photos[@]}"; do n=$((n + 1)); ln "$f" "$links/p$n.jpg"; done
+done
+hyperfine --runs "$rounds" --warmup 1 -i --export-markdown "$scratch/links.md" \
+  -n "check ebay (header only), $n listings" "$b --jobs 2 --check ebay $(q "$links") >/dev/null"
+rm -rf "$links"
 uptime
-cat "$scratch/times.md"
-printf '%s pictures\n' "${#photos[@]}"
+cat "$scratch/times.md" "$scratch/links.md"
+printf '%s pictures; %s listings\n' "${#photos[@]}" "$n"
