@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     if (!StartEngine(argv[0], 0)) return Fail("无法启动图像引擎");
     // Without a job, --check only reads the pictures.
     if (!profiles.empty() && options.jobFile.empty()) {
-        for (const std::string& line : request.listErrors) Complain(line.substr(0, line.find_last_not_of("\r\n") + 1));
+        for (const std::string& line : request.listErrors) Complain(ErrorText({line}));
         std::vector<CheckItem> items;
         for (const std::string& picture : request.pictures) items.push_back({picture, {}, {}});
         const bool passed = PrintChecks(items, profiles, options.jobs, options.json);
