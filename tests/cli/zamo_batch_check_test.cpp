@@ -59,6 +59,11 @@ TEST_F(ZamoBatchCheckTest, ReportsEveryCheckAndWritesNothing) {
     EXPECT_EQ(warned.exitCode, 0) << "a warning is no failure: " << warned.output;
     EXPECT_NE(warned.output.find("[警告] 图片 999×999: 小于放大所需的 2000 像素"), std::string::npos) << warned.output;
 
+    // A listed file that is not there is named, and the check is no pass.
+    const Ran missing = Check("--check etsy in/small.jpg in/gone.jpg");
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("gone.jpg"), std::string::npos) << missing.output;
+
     const Ran failed = Check("--check amazon-main,taobao-white in");
     EXPECT_EQ(failed.exitCode, 1) << failed.output;
     EXPECT_NE(failed.output.find("[警告] 主图 999×999: 小于放大所需的 1000 像素"), std::string::npos) << failed.output;
