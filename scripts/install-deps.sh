@@ -34,6 +34,8 @@ packages=(
   gsettings-desktop-schemas libglib2.0-bin
   # ImageMagick's convert writes the tests' BMP3 and true-colour BMP fixtures
   imagemagick
+  # an Adobe RGB (1998) profile (ghostscript's a98.icc) for the pre-flight test's wide-gamut picture
+  libgs-common
   # the micro-benchmarks in bench/, built with everything else
   libbenchmark-dev
   # running zamo-batch over many machines: GNU parallel, which the shard test runs too

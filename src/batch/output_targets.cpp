@@ -7,6 +7,7 @@
 #include <set>
 
 #include "batch/job_fields.h"
+#include "batch/marketplace_profile.h"
 #include "engine/ascii_case.h"
 #include "ini/ini_section.h"
 
@@ -59,6 +60,11 @@ std::optional<std::string> TargetsError(const std::vector<OutputTarget>& targets
         for (const auto& [key, value] : target.keys) {
             // Each target's files go under the run's one output folder.
             if (ToLowerAscii(key) == "outputfolder") return "输出规格中不能设置 outputFolder, 请用 folder";
+            if (key == kTargetProfileKey) {
+                MarketplaceProfile profile;
+                if (auto error = LoadProfile(value, ProfileFolders(), profile)) return error;
+                continue;
+            }
             JobSettings probe;
             if (auto error = SetJobField(probe, key, value)) return error;
         }
@@ -82,12 +88,14 @@ std::optional<std::string> ReadTargetSections(const std::string& text, std::vect
                 return std::nullopt;
             }
             const JobField* field = FindJobField(key);
-            if (!field) return UnknownKeyMessage(key);
+            const bool profile = ToLowerAscii(std::string(key)) == kTargetProfileKey;
+            if (!field && !profile) return UnknownKeyMessage(key);
+            const std::string name = profile ? std::string(kTargetProfileKey) : field->key;
             // A key given twice: the later value holds, as in [Job].
-            auto same = std::find_if(target.keys.begin(), target.keys.end(),
-                                     [&](const auto& kv) { return kv.first == field->key; });
+            auto same =
+                std::find_if(target.keys.begin(), target.keys.end(), [&](const auto& kv) { return kv.first == name; });
             if (same != target.keys.end()) target.keys.erase(same);
-            target.keys.emplace_back(field->key, std::string(value));
+            target.keys.emplace_back(name, std::string(value));
             return std::nullopt;
         };
         if (auto error = ReadIniSection(text, name, readKey)) return error;
@@ -111,7 +119,15 @@ std::string TargetSectionsText(const std::vector<OutputTarget>& targets) {
 JobSettings TargetSettings(const JobSettings& job, const OutputTarget& target) {
     JobSettings settings = job;
     settings.targets.clear();
-    for (const auto& [key, value] : target.keys) SetJobField(settings, key, value);
+    // The profile's keys first: the section's own keys replace them.
+    for (const auto& [key, value] : target.keys) {
+        MarketplaceProfile profile;
+        if (key != kTargetProfileKey || LoadProfile(value, ProfileFolders(), profile)) continue;
+        for (const auto& [profileKey, profileValue] : profile.targetKeys)
+            SetJobField(settings, profileKey, profileValue);
+    }
+    for (const auto& [key, value] : target.keys)
+        if (key != kTargetProfileKey) SetJobField(settings, key, value);
     return settings;
 }
 
@@ -124,6 +140,16 @@ std::vector<OutputJob> OutputJobs(const JobSettings& job) {
         outputs.push_back({target.folder, std::move(settings)});
     }
     return outputs;
+}
+
+std::vector<std::string> TargetProfileNames(const JobSettings& job) {
+    std::vector<std::string> names;
+    for (const OutputTarget& target : job.targets) {
+        names.emplace_back();
+        for (const auto& [key, value] : target.keys)
+            if (key == kTargetProfileKey) names.back() = value;
+    }
+    return names;
 }
 
 std::string TargetUploadName(const std::string& label, const std::string& fileName) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/job_settings.h"
@@ -39,7 +40,14 @@ JobSettings TargetSettings(const JobSettings& job, const OutputTarget& target);
 // every target, so the target's folder goes in front of it.
 std::string TargetUploadName(const std::string& label, const std::string& fileName);
 
+// The profile each target names (profile=), empty for a target without one.
+std::vector<std::string> TargetProfileNames(const JobSettings& job);
+
 // The key of a target's sub-folder.
 inline constexpr const char* kTargetFolderKey = "folder";
+
+// The key that names a marketplace profile: the target takes the profile's
+// [Target] keys, and its own keys replace them.
+inline constexpr std::string_view kTargetProfileKey = "profile";
 
 }  // namespace zamo

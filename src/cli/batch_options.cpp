@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "batch/marketplace_profile.h"
+
 namespace zamo {
 namespace {
 constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
@@ -9,7 +11,7 @@ constexpr std::uint64_t kMaxMemoryMegabytes = 1u << 24;  // 16 TB
 
 const char* const kBatchUsage =
     "用法: zamo-batch [--job 任务文件] [--out 输出文件夹] [--jobs 线程数] [--memory MB] [--upload] [--quiet]\n"
-    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--json]\n"
+    "                 [--files-from 列表文件] [--shard I/N] [--skip-existing] [--check 商城规则,...] [--json]\n"
     "                 [--catalog 商品表 [--catalog-format 格式] [--catalog-out 文件]] 图片或文件夹...\n"
     "      zamo-batch --watch 文件夹 --done 文件夹 --failed 文件夹 [--settle 秒] [--poll 秒] [--job 任务文件] [--out 输出文件夹] ...\n"
     "  --job FILE   任务文件(INI格式,[Job]节);缺少的键取默认值\n"
@@ -34,9 +36,14 @@ const char* const kBatchUsage =
     "               失败后移到--failed文件夹并在旁边写入“名称.error.txt”;按Ctrl-C或发送SIGTERM后处理完当前图片并退出\n"
     "  --settle S   文件写完(关闭或移入)后大小和修改时间须保持S秒不变才处理,默认2\n"
     "  --poll S     每S秒扫描一次文件夹,用于不报告变化的文件夹(如网络共享)\n"
+    "  --check P1,P2  按商城规则(如 amazon-main,taobao-main)检查每张图片,逐项给出通过、警告或不通过及测得的值;\n"
+    "               没有 --job 时只读取图片,不写任何文件;有 --job 时先处理,再检查处理后写出的文件\n"
+    "               (设了 profile= 的输出规格的文件只按该规则检查);\n"
+    "               与 --json 同用时每张检查的图片写一行JSON(path、verdict、profiles)\n"
     "  --version    显示版本号\n"
     "退出码: 0 全部成功; 1 有错误(图片失败、上传失败、边框或水印无法添加),或错误记录、上传页面无法写入;\n"
-    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限\n";
+    "        2 命令行或任务文件有误,或边框和水印图片超过内存上限,或商城规则未知;\n"
+    "        --check: 有检查项不通过时为 1\n";
 
 std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>& args,
                                                  BatchOptions& options) {
@@ -99,6 +106,9 @@ std::optional<std::string> ParseBatchCommandLine(const std::vector<std::string>&
             if (!seconds) return a + " 需要" + (settle ? "0" : "0.05") + "到3600之间的秒数: " + n;
         } else if (a == "--skip-existing") {
             options.skipExisting = true;
+        } else if (a == "--check") {
+            if (auto e = value(options.check)) return e;
+            if (SplitProfileNames(options.check).empty()) return "--check 需要商城规则的名称: " + options.check;
         } else if (a == "--json") {
             options.json = true;
         } else if (a == "--version") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of zamo-batch:
 //   zamo-batch [--job FILE] [--out DIR] [--jobs N] [--memory MB] [--upload] [--quiet]
-//              [--files-from FILE] [--shard I/N] [--skip-existing] [--json]
+//              [--files-from FILE] [--shard I/N] [--skip-existing] [--check PROFILE,...] [--json]
 //              [--catalog FILE [--catalog-format F] [--catalog-out FILE]] PATH...
 //   zamo-batch --watch IN --done DIR --failed DIR [--settle S] [--poll S] [--job FILE] [--out DIR] ...
 
@@ -32,6 +32,9 @@ struct BatchOptions {
     std::string catalog;        // the product table the pictures belong to
     std::optional<CatalogFormat> catalogFormat;  // its layout; none: told by its header
     std::string catalogOut;                      // where the table goes with the uploaded addresses
+    // Marketplace profiles, comma-separated: check the pictures (or, with a
+    // job, the files the run wrote) against them.
+    std::string check;
     std::vector<std::string> paths;
     WatchOptions watch;  // a hot folder instead of the paths
 };

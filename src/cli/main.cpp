@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -11,16 +12,19 @@
 
 #include "batch/catalog_plan.h"
 #include "batch/catalog_write_back.h"
+#include "batch/error_log.h"
 #include "batch/job_file.h"
 #include "batch/job_upload.h"
 #include "batch/json_line.h"
 #include "batch/memory_budget.h"
+#include "batch/output_targets.h"
 #include "batch/picture_arguments.h"
 #include "batch/picture_list_file.h"
 #include "batch/printable_text.h"
 #include "batch/run_plan.h"
 #include "cli/batch_options.h"
 #include "cli/batch_progress.h"
+#include "cli/check_command.h"
 #include "cli/watch_command.h"
 #include "engine/engine_runtime.h"
 #include "engine/text_render.h"
@@ -74,20 +78,39 @@ void PrintJson(const zamo::PictureRecord& record) {
 // Progress on standard error, or one JSON line per picture on standard output.
 class Reporter : public zamo::RunObserver {
 public:
-    Reporter(const zamo::BatchOptions& options)
-        : json_(options.json), printer_(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json) {}
+    // `targetProfiles`: the profile each output target was made for, empty for none.
+    Reporter(const zamo::BatchOptions& options, std::vector<std::string> targetProfiles)
+        : json_(options.json),
+          targetProfiles_(std::move(targetProfiles)),
+          printer_(stderr, isatty(STDERR_FILENO) != 0, options.quiet || options.json) {}
 
     void PictureFinished(const zamo::RunProgress& p) override {
         printer_.Report(p);
+        // What the run wrote is what gets uploaded: that is what --check reads.
+        if (p.succeeded)
+            for (std::size_t i = 0; i < p.picture->outputs.size(); ++i)
+                written_.push_back({p.picture->position,
+                                    {p.picture->outputs[i], p.picture->source,
+                                     i < targetProfiles_.size() ? targetProfiles_[i] : std::string()}});
         if (json_) PrintJson(zamo::FinishedPictureRecord(p));
     }
     void ListLines(const std::vector<std::string>& lines) {
         for (const std::string& line : lines) printer_.ErrorLine(line);
     }
     void Finish() { printer_.Finish(); }
+    // The files of the pictures saved, in list order.
+    std::vector<zamo::CheckItem> written() const {
+        std::vector<std::pair<int, zamo::CheckItem>> sorted = written_;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<zamo::CheckItem> items;
+        for (auto& [position, item] : sorted) items.push_back(std::move(item));
+        return items;
+    }
 
 private:
     bool json_;
+    std::vector<std::string> targetProfiles_;
+    std::vector<std::pair<int, zamo::CheckItem>> written_;  // by list position
     zamo::BatchProgressPrinter printer_;
 };
 
@@ -153,6 +176,11 @@ int main(int argc, char** argv) {
         if (auto error = LoadPictureList(options.filesFrom, arguments)) return Fail(*error);
     }
 
+    std::vector<MarketplaceProfile> profiles;
+    if (!options.check.empty()) {
+        if (auto error = LoadCheckProfiles(options.check, profiles)) return Fail(*error);
+    }
+
     RunRequest request;
     UploadSections uploadSections;
     if (!options.jobFile.empty()) {
@@ -192,10 +220,19 @@ int main(int argc, char** argv) {
     const std::optional<Catalog> catalog = request.catalog;
 
     if (!StartEngine(argv[0], 0)) return Fail("无法启动图像引擎");
+    // Without a job, --check only reads the pictures.
+    if (!profiles.empty() && options.jobFile.empty()) {
+        for (const std::string& line : request.listErrors) Complain(ErrorLinesText({line}));
+        std::vector<CheckItem> items;
+        for (const std::string& picture : request.pictures) items.push_back({picture, {}, {}});
+        const bool passed = PrintChecks(items, profiles, options.jobs, options.json);
+        return passed && request.listErrors.empty() ? kExitOk : kExitSomeFailed;
+    }
     // The program folder's font aliases let jobs name Windows faces such as 宋体.
     LoadFontAliases((programFolder / "fonts" / "zamo-fonts.conf").string());
 
     if (!options.watch.folder.empty()) return RunWatch(options, std::move(request));
+    const JobSettings job = request.job;
     RunPlan run(std::move(request));
     if (options.json) {
         PrintCatalogJson(list, options.catalog, run.catalogProblems());
@@ -204,7 +241,7 @@ int main(int argc, char** argv) {
     }
     g_run = &run;
     std::signal(SIGINT, OnInterrupt);
-    Reporter reporter(options);
+    Reporter reporter(options, TargetProfileNames(job));
     reporter.ListLines(run.listLines());
     const RunSummary summary = run.Run(reporter);
     reporter.Finish();
@@ -223,5 +260,6 @@ int main(int argc, char** argv) {
     }
 
     if (!options.quiet) PrintClosingLine(summary, int(run.skipped().size()), options.upload, run.outputFolder());
-    return summary.Succeeded() && !catalogOutError ? kExitOk : kExitSomeFailed;
+    const bool checked = profiles.empty() || PrintChecks(reporter.written(), profiles, options.jobs, options.json);
+    return summary.Succeeded() && checked && !catalogOutError ? kExitOk : kExitSomeFailed;
 }

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QUrl>
 
@@ -134,6 +136,7 @@ void ListPanel::Sync(int select) {
     view_->clear();
     view_->addItems(list_.entries());
     for (int row = 0; row < view_->count(); ++row) view_->item(row)->setToolTip(list_.at(row));
+    MarkFailing(failing_);
     view_->setCurrentRow(select);
     Q_EMIT listChanged();
 }
@@ -151,6 +154,43 @@ void ListPanel::SetSkus(const QStringList& skus) {
     }
     delegate_->SetSkuWidth(SkuColumnWidth(view_->fontMetrics(), skus, view_->viewport()->width() / 2));
     view_->viewport()->update();
+}
+
+namespace {
+
+// A small red cross: the mark of an entry that failed a pre-flight check.
+QIcon FailingMark() {
+    QPixmap mark(12, 12);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xc0, 0x10, 0x10), 2.2));
+    painter.drawLine(QPointF(2.5, 2.5), QPointF(9.5, 9.5));
+    painter.drawLine(QPointF(9.5, 2.5), QPointF(2.5, 9.5));
+    return QIcon(mark);
+}
+
+}  // namespace
+
+void ListPanel::MarkFailing(const QSet<QString>& pictures) {
+    failing_ = pictures;
+    static const QIcon mark = FailingMark();
+    for (int row = 0; row < view_->count(); ++row)
+        view_->item(row)->setIcon(failing_.contains(list_.at(row)) ? mark : QIcon());
+}
+
+bool ListPanel::IsMarkedFailing(int row) const {
+    return row >= 0 && row < view_->count() && !view_->item(row)->icon().isNull();
+}
+
+bool ListPanel::SelectPicture(const QString& path) {
+    for (int row = 0; row < list_.count(); ++row) {
+        if (list_.at(row) != path) continue;
+        view_->setCurrentRow(row);
+        ShowSelected();
+        return true;
+    }
+    return false;
 }
 
 void ListPanel::ShowPictureCount() {

@@ -6,6 +6,7 @@
 // window's frames and talks to the window by signals.
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,12 @@ public:
     void Undo();
     void ClearAll();
     void ShowSelected();  // the list's click handling
+    // Puts a small mark on the entries of these pictures (they failed a
+    // pre-flight check) and takes it off the others.
+    void MarkFailing(const QSet<QString>& pictures);
+    bool IsMarkedFailing(int row) const;
+    // Selects and shows the first entry of `path`; false when it is not listed.
+    bool SelectPicture(const QString& path);
     // Adds what a drag brought: picture data first, else files.
     void Drop(const QMimeData& data, DropTarget target);
     // Each entry's SKU, in list order, shown in a column at the list's right
@@ -118,6 +125,7 @@ private:
     QAction *mDelFile_, *mClear_, *mUndoDel_, *mUndoDelFile_;
     PictureList list_;
     QHash<QLabel*, quint64> thumbnailRequests_;
+    QSet<QString> failing_;
 };
 
 }  // namespace zamo

@@ -1,5 +1,7 @@
 #include "platform/data_folder.h"
 
+#include <cstdlib>
+
 namespace zamo {
 
 namespace fs = std::filesystem;
@@ -15,6 +17,19 @@ fs::path DataFolderOf(const fs::path& executableFolder) {
     std::error_code ec;
     if (executableFolder.filename() == "bin" && fs::is_directory(installed, ec)) return installed;
     return executableFolder;
+}
+
+fs::path UserDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path base;
+    if (xdg && fs::path(xdg).is_absolute())
+        base = xdg;
+    else if (home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        return {};
+    return base / "Zamo" / "Zamo";
 }
 
 fs::path RunningDataFolder() {

@@ -18,12 +18,17 @@ public:
         const OutputOutcome& shown =
             shownOutput_ >= 0 && shownOutput_ < int(outputs.size()) ? outputs[shownOutput_] : outputs.front();
         const QString output = QString::fromStdString(shown.outputPath);
-        const bool saved = shown.saved;
+        const bool shownSaved = shown.saved;
         const int index = p.picture->position, done = p.done, total = p.total;
+        SavedPicture files{index, p.picture->source, {}};
+        for (const OutputOutcome& o : outputs) files.files.push_back(o.saved ? o.outputPath : std::string());
+        if (p.succeeded) savedPictures.push_back(std::move(files));
         BackgroundRun* run = run_;
         QMetaObject::invokeMethod(
-            run, [=] { Q_EMIT run->pictureFinished(index, done, total, output, saved); }, Qt::QueuedConnection);
+            run, [=] { Q_EMIT run->pictureFinished(index, done, total, output, shownSaved); }, Qt::QueuedConnection);
     }
+
+    std::vector<SavedPicture> savedPictures;
 
 private:
     BackgroundRun* run_;
@@ -53,8 +58,9 @@ bool BackgroundRun::Start(RunRequest request, int shownOutput) {
         RunSummary summary = plan_->Run(reporter);
         QMetaObject::invokeMethod(
             this,
-            [this, summary = std::move(summary)] {
+            [this, summary = std::move(summary), saved = std::move(reporter.savedPictures)] {
                 summary_ = summary;
+                saved_ = saved;
                 running_ = false;
                 Join();
                 Q_EMIT finished();

@@ -6,11 +6,21 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "batch/run_plan.h"
 
 namespace zamo {
+
+// A picture the run saved, and its files: one per output, in target order
+// (empty where that output was not saved).
+struct SavedPicture {
+    int position = 0;
+    std::string source;
+    std::vector<std::string> files;
+};
 
 class BackgroundRun : public QObject {
     Q_OBJECT
@@ -27,6 +37,8 @@ public:
 
     // After `finished`: what the run did.
     const RunSummary& summary() const { return summary_; }
+    // After `finished`: the pictures the run saved, in the order they finished.
+    const std::vector<SavedPicture>& saved() const { return saved_; }
 
 Q_SIGNALS:
     // `index` is the picture's list position; `outputPath` and `saved` are
@@ -39,6 +51,7 @@ private:
 
     std::unique_ptr<RunPlan> plan_;
     RunSummary summary_;
+    std::vector<SavedPicture> saved_;
     std::thread thread_;
     bool running_ = false;
 };

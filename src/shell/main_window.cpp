@@ -90,6 +90,7 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     centralWidget()->setMinimumSize(Px(10875), Px(7935));
     ConnectViewer();
     ConnectWatch();
+    BuildCheckReport();
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 

@@ -14,6 +14,7 @@
 #include "batch/catalog_view.h"
 #include "engine/job_settings.h"
 #include "job/job_model.h"
+#include "batch/preflight_run.h"
 #include "shell/app_settings.h"
 #include "shell/background_run.h"
 #include "shell/background_watch.h"
@@ -24,6 +25,7 @@
 #include "viewer/viewer_window.h"
 
 class QAction;
+class QDockWidget;
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -34,6 +36,7 @@ class QTextBrowser;
 
 namespace zamo {
 
+class CheckReportPanel;
 class FrameSource;
 class JobPanel;
 class ListPanel;
@@ -112,9 +115,16 @@ public:
     // The camera window's frames: the system's cameras unless set.
     void SetCameraSource(std::function<std::unique_ptr<FrameSource>()> make) { cameraSource_ = std::move(make); }
 
+    // The list's pictures checked against these marketplace profiles (by
+    // name), in the background; the report shows beside the list.
+    void CheckList(const QStringList& profileNames);
+    CheckReportPanel* checkReport() const { return checkReport_; }
+
 Q_SIGNALS:
     void startRefused(zamo::StartRefusal refusal);
     void runFinished();
+    // A pre-flight check's report is shown.
+    void checkFinished();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -162,6 +172,10 @@ private:
     void ConnectWatch();
     void OnArrival(const QString& original, const QString& outputPath, bool saved, const QString& problems);
     void OnWatchFinished(WatchEnd::Reason reason, const QString& message);
+    void BuildCheckReport();
+    void OpenCheck();
+    void CheckRunOutputs();
+    void StartCheck(std::vector<CheckItem> items, const QStringList& profileNames, const QString& what);
 
     SettingsStore& store_;
     QString programFolder_;
@@ -186,6 +200,10 @@ private:
     std::unique_ptr<ViewerList> viewerList_;
     std::unique_ptr<CatalogView> catalog_;
     QPointer<ViewerWindow> viewer_;
+    CheckReportPanel* checkReport_ = nullptr;
+    QDockWidget* checkDock_ = nullptr;
+    QStringList checkProfiles_;  // the profiles of the last check
+    int checkGeneration_ = 0;
 
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> contextMenus_;

@@ -179,6 +179,7 @@ void MainWindow::OnRunFinished() {
     cmdDone_->setEnabled(true);
     cmdStop_->setEnabled(false);
     progress_->setVisible(false);
+    CheckRunOutputs();
     // After the tip and the buttons: the window behind the box already shows the run's end.
     if (!summary.unwritableFolder) ReportProblems(summary);
     Q_EMIT runFinished();

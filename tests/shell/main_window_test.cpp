@@ -80,6 +80,7 @@ const std::vector<std::pair<QString, std::vector<ExpectedItem>>> kMenuBar = {
       {"", "", "", true, true, -1},
       {"mTODir", "输出目录...", "", true, true, -1},
       {"mTargets", "输出规格...", "Ctrl+G", true, true, -1},
+      {"mCheck", "检查...", "Ctrl+E", true, true, -1},
       {"", "", "", true, true, -1},
       {"mShowOn2", "实时预览开关", "", true, true, 1},
       {"mTOption", "选项...", "Ctrl+O", true, true, -1},
