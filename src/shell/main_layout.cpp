@@ -43,7 +43,11 @@ MainLayout ComputeMainLayout(QSize client, const DesignGeometry& g, bool targetB
     // The strip takes the bottom of the preview's place, the same width.
     const double previewHeight = targetBar ? listHeight - g.targetBarHeight : listHeight;
     l.preview = PxRect(100, 200, previewWidth, previewHeight);
-    if (targetBar) l.targetBar = PxRect(100, 200 + previewHeight + 30, previewWidth, g.targetBarHeight - 30);
+    if (targetBar) {
+        l.targetBar = PxRect(100, 200 + previewHeight + 30, previewWidth, g.targetBarHeight - 30);
+        // Ends where the preview without the strip would, whatever the rounding to pixels.
+        l.targetBar.setBottom(PxRect(100, 200, previewWidth, listHeight).bottom());
+    }
 
     l.rightBar = PxRect(previewWidth - g.frame3Width - 15, -90, g.frame3Width, previewHeight + 65);
     l.topBar = PxRect((previewWidth - g.frame4Width) / 2, -90, g.frame4Width, g.frame4Height);

@@ -91,6 +91,8 @@ MainWindow::MainWindow(SettingsStore& store, QString programFolder, QWidget* par
     ConnectViewer();
     ConnectWatch();
     BuildCheckReport();
+    // The check report docked beside the panels narrows them without resizing the window.
+    centralWidget()->installEventFilter(this);
     resize(Px(10875), Px(7935) + menuBar()->sizeHint().height());
 }
 
@@ -277,6 +279,11 @@ void MainWindow::OpenOutputFolder(const QString& folder) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     Relayout();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) Relayout();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::Relayout() {

@@ -30,6 +30,7 @@
 #include "job/preview_panel.h"
 #include "job/target_bar.h"
 #include "list/list_panel.h"
+#include "shell/main_layout.h"
 #include "shell/main_window.h"
 #include "window_fixture.h"
 
@@ -130,7 +131,6 @@ private Q_SLOTS:
         QWidget* bar = Child<QWidget>(w.get(), "targetBar");
         QVERIFY(!bar->isVisible());
         QVERIFY(w->preview().sizeText().isEmpty());
-        const QRect fullPreview = w->preview().box()->geometry();
 
         // In the dialog: two targets; the preview follows the row being edited.
         bool customShown = false, logoShown = false, dialogFigure = false, rowChosen = false;
@@ -198,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(figure->text().startsWith("超过上限 1 KB: 最小 "));
 
         // The strip takes the bottom of the preview's place and covers nothing.
+        const QRect fullPreview = ComputeMainLayout(w->centralWidget()->size()).preview;
         QWidget* box = w->preview().box();
         QVERIFY(box->geometry().bottom() < bar->geometry().top());
         QCOMPARE(box->geometry().top(), fullPreview.top());
