@@ -54,8 +54,9 @@ private:
     bool Abandoned() const;
 
     CURL* curl_ = nullptr;
-    const S3Account& account_;
-    const FtpOptions& options_;
+    // Copies, not references: callers pass temporaries.
+    const S3Account account_;
+    const FtpOptions options_;
 };
 
 // The value of the first <tag>…</tag> in `xml`, entities decoded; empty when there is none.
