@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zamo::test {
 
@@ -32,5 +33,16 @@ inline Ran RunBatch(const std::string& args) { return RunProgram(ZAMO_BATCH_PATH
 
 // A path as one shell word.
 inline std::string Q(const std::string& path) { return "'" + path + "'"; }
+
+// The addresses an upload's page lists, in page order.
+inline std::vector<std::string> PageAddresses(const std::string& page) {
+    const std::string open = "【图片地址】 <font color=blue>";
+    std::vector<std::string> addresses;
+    for (auto at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
+        at += open.size();
+        addresses.push_back(page.substr(at, page.find("</font>", at) - at));
+    }
+    return addresses;
+}
 
 }  // namespace zamo::test

@@ -15,17 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Q;
 using test::Ran;
-
-// The addresses the page lists, in page order.
-std::vector<std::string> PageAddresses(const std::string& page) {
-    const std::string open = "【图片地址】 <font color=blue>";
-    std::vector<std::string> addresses;
-    for (auto at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
-        at += open.size();
-        addresses.push_back(page.substr(at, page.find("</font>", at) - at));
-    }
-    return addresses;
-}
+using test::PageAddresses;
 
 class ZamoBatchS3Test : public ::testing::Test {
 protected:
